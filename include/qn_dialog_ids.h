@@ -1,0 +1,13 @@
+/* Control identifiers of the dialog templates in qnres, shared by the
+   templates and the dialog procedures. Plain #defines so windres reads it. */
+#ifndef QN_DIALOG_IDS_H
+#define QN_DIALOG_IDS_H
+
+/* VERSIONDLG */
+#define IDC_VER_TITLE       1037
+#define IDC_VER_LINK_WEB    1049
+#define IDC_VER_LINK_MAIL   1050
+#define IDC_VER_FOLDER      1174
+#define IDC_VER_NOTICE      1175
+
+#endif

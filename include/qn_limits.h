@@ -1,0 +1,41 @@
+/* Every size constant with a hard bound, in one place, and the relations
+   between them. Nothing here allocates or calls the system. */
+#ifndef QN_LIMITS_H
+#define QN_LIMITS_H
+
+#define QN_PATH_SIZE            261      /* bytes of a path buffer, NUL included */
+#define QN_MAX_LINE_LENGTH      15360    /* bytes of one line, its CR LF included */
+#define QN_MAX_LINE_COUNT       1600000  /* lines of one document */
+#define QN_LINE_WINDOW_SIZE     400      /* line nodes in one pane's window */
+#define QN_PANE_COUNT           2        /* edit panes of a split view */
+#define QN_OFFSET_LIST_SIZE     (QN_LINE_WINDOW_SIZE * QN_PANE_COUNT)
+#define QN_MERGE_SLOTS          4        /* half-free pages waiting to be merged */
+#define QN_EMPTY_PAGE_SLOTS     20       /* empty pages kept in EMPTYPAGEDATA */
+#define QN_PAGE_HEAD_SIZE       16       /* bytes of TMPCACHE_PAGEHEAD */
+#define QN_LINE_HEAD_SIZE       16       /* bytes of TMPCACHE_LINEHEAD */
+#define QN_DEFAULT_PAGE_SIZE    65536    /* default cache page size, bytes */
+#define QN_MIN_PAGE_SIZE        32768    /* smallest cache page accepted from settings */
+#define QN_MAX_PAGE_SIZE        1048576  /* largest cache page accepted from settings */
+#define QN_PAGE_SIZE_STEP       4096     /* page sizes are whole multiples of this */
+#define QN_DEFAULT_UNDO_SIZE    5120000  /* default undo buffer, bytes */
+#define QN_DEFAULT_DELLINE_RING 1000     /* default deleted-line ring entries */
+#define QN_VERSION_MIN          368      /* libraries must report more than this */
+#define QN_LIBRARY_VERSION      371      /* what our libraries report */
+
+/* A record's capacity for the longest line: GetLDataSpace rounds a length up
+   to a multiple of 8, so the largest record is the longest line rounded up
+   plus its head. */
+#define QN_MAX_RECORD_CAPACITY  (((QN_MAX_LINE_LENGTH + 7) / 8) * 8)
+#define QN_MAX_RECORD_SIZE      (QN_MAX_RECORD_CAPACITY + QN_LINE_HEAD_SIZE)
+
+/* The largest record must fit into half a page: a page that is at least half
+   free can then always take it, and two half-free pages always pack into one
+   (an even page size makes the two halves add up exactly). */
+static_assert(QN_MIN_PAGE_SIZE - QN_PAGE_HEAD_SIZE >= 2 * QN_MAX_RECORD_SIZE,
+              "the smallest page must hold two of the largest records");
+static_assert(QN_PAGE_SIZE_STEP % 16 == 0 && QN_MIN_PAGE_SIZE % QN_PAGE_SIZE_STEP == 0,
+              "page sizes keep the halves even");
+static_assert(QN_DEFAULT_PAGE_SIZE >= QN_MIN_PAGE_SIZE, "default page size below the minimum");
+static_assert(QN_MAX_RECORD_CAPACITY <= 0xFFFF, "capacity is a 16-bit field");
+
+#endif

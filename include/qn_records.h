@@ -1,0 +1,221 @@
+/* The global records of the editor process. Each is defined once (in the
+   shell) and used by name everywhere; SetStructPointer hands fifteen of them
+   and CharClassTable to QLNTetc, which reads and writes them in place, so
+   the layout of every record here is shared by the program and the library.
+   Sizes and offsets that pages, files or mappings fix are static_asserted. */
+#ifndef QN_RECORDS_H
+#define QN_RECORDS_H
+
+#include <windows.h>
+#include <stddef.h>
+#include "qn_limits.h"
+
+struct LINEDATA_STRC;
+
+/* ---- Line cache (pages of line records, paged to a work file) ---- */
+
+/* The first 16 bytes of every cache page; pages go to the work file as they
+   are, so the layout is fixed. */
+typedef struct TMPCACHE_PAGEHEAD {
+    DWORD baseOffset;    /* cache offset of the page's first byte */
+    DWORD freeSize;      /* bytes not held by live records; page size - 16 = none live */
+    DWORD appendOffset;  /* cache offset where this page's next record would go */
+    BYTE  flags;         /* TMPPAGE_... */
+    BYTE  unused[3];
+} TMPCACHE_PAGEHEAD;
+#define TMPPAGE_EMPTY    0x01  /* no live record */
+#define TMPPAGE_CHANGED  0x02  /* changed since last written to the work file */
+static_assert(sizeof(TMPCACHE_PAGEHEAD) == QN_PAGE_HEAD_SIZE, "page head is 16 bytes");
+static_assert(offsetof(TMPCACHE_PAGEHEAD, flags) == 12, "page head flags at 12");
+
+/* The 16-byte head of one line record, followed by capacity bytes of which
+   the first length bytes are the line (newline included, no NUL). */
+typedef struct TMPCACHE_LINEHEAD {
+    DWORD nextOffset;    /* next line's record, 0 for the last line */
+    DWORD prevOffset;    /* previous line's record, 0 for the first line */
+    WORD  length;        /* bytes of the line with its CR LF, at most 15,360 */
+    WORD  capacity;      /* bytes reserved for the text, GetLDataSpace(length) */
+    WORD  areaSelNo;     /* range-set line number, 0 none */
+    BYTE  flags;         /* TMPLINE_... */
+    BYTE  unused;
+} TMPCACHE_LINEHEAD;
+#define TMPLINE_DEAD       0x01  /* freed; skipped when pages are packed */
+#define TMPLINE_NODEBITS   0xE0  /* bits 5-7, carried into the node on load */
+static_assert(sizeof(TMPCACHE_LINEHEAD) == QN_LINE_HEAD_SIZE, "line head is 16 bytes");
+static_assert(offsetof(TMPCACHE_LINEHEAD, length) == 8, "line length at 8");
+static_assert(offsetof(TMPCACHE_LINEHEAD, capacity) == 10, "line capacity at 10");
+static_assert(offsetof(TMPCACHE_LINEHEAD, areaSelNo) == 12, "range-set number at 12");
+static_assert(offsetof(TMPCACHE_LINEHEAD, flags) == 14, "line flags at 14");
+
+#define QN_NO_PIN 0xFFFFFFFFu  /* TPALLCACHE_MNG.pinnedPage when nothing is pinned */
+
+/* The cache manager record. */
+typedef struct TPALLCACHE_MNG {
+    DWORD headOffset;          /* line 1's record */
+    DWORD tailOffset;          /* the last line's record */
+    DWORD appendFree;          /* free bytes of the append page (its head is stale meanwhile) */
+    DWORD loadPrevOffset;      /* while a file is read: the record appended last */
+    DWORD appendOffset;        /* where the next appended record goes */
+    BYTE *appendPagePtr;       /* the append page in memory */
+    TMPCACHE_LINEHEAD loadHead;           /* head prepared for the next appended record */
+    TMPCACHE_LINEHEAD *loadPrevRecord;    /* record appended last while reading, NULL at line 1 */
+    DWORD pinnedPage;          /* a cache offset whose page must stay in memory, QN_NO_PIN none */
+    DWORD appendPage;          /* baseOffset of the append page */
+} TPALLCACHE_MNG;
+
+/* One loaded node by cache offset, for SearchLineDataByOffset. */
+typedef struct OFFSETLISTENTRY {
+    DWORD cacheOffset;
+    struct LINEDATA_STRC *node;
+} OFFSETLISTENTRY;
+
+typedef struct MARGEDATA {
+    DWORD mergePending;                   /* the merge list holds candidates */
+    DWORD mergeCount;                     /* candidates, at most QN_MERGE_SLOTS */
+    DWORD mergePages[QN_MERGE_SLOTS + 1]; /* baseOffsets of half-free pages, 0xFFFFFFFF after the last */
+    DWORD offsetCount;                    /* entries in offsetList */
+    OFFSETLISTENTRY offsetList[QN_OFFSET_LIST_SIZE]; /* loaded nodes by ascending offset */
+} MARGEDATA;
+
+typedef struct EMPTYPAGEDATA {
+    DWORD emptyCount;                        /* pages in emptyPages */
+    DWORD reuseCount;                        /* pages handed out again since the reset */
+    DWORD emptyPages[QN_EMPTY_PAGE_SLOTS];   /* baseOffsets of empty pages, 0xFFFFFFFF unused */
+} EMPTYPAGEDATA;
+
+typedef struct TMPFILE {
+    HANDLE hTmpFile;                 /* the work file behind the cache */
+    int    tmpFileOpen;              /* non-zero while hTmpFile is open */
+    char   editPath[QN_PATH_SIZE];   /* the edited file */
+    HANDLE hEditFile;                /* the edited file while it is read or written */
+} TMPFILE;
+
+/* ---- Line nodes and the line-number index ---- */
+
+/* The 28-byte node of a loaded line. */
+typedef struct LINEDATA_STRC {
+    DWORD lineNo;                   /* 1-based line number */
+    BYTE *str;                      /* the line's bytes (newline included, no NUL) */
+    struct LINEDATA_STRC *prev;     /* previous line's node when loaded, else NULL */
+    struct LINEDATA_STRC *next;     /* next line's node when loaded, else NULL */
+    DWORD cacheOffset;              /* the line's record */
+    WORD  length;                   /* bytes of the line with its CR LF */
+    WORD  areaSelNo;                /* range-set line number, 0 none */
+    BYTE  flags;                    /* LINEDATA_... */
+} LINEDATA_STRC;
+#define LINEDATA_PANE0     0x01  /* held by pane 0's window */
+#define LINEDATA_PANE1     0x02  /* held by pane 1's window */
+#define LINEDATA_MODIFIED  0x04  /* to be written back before the cache is read */
+static_assert(sizeof(LINEDATA_STRC) == 28, "a line node is 28 bytes");
+
+typedef struct TMPOFFSET {
+    DWORD lineNo;          /* line number, 0 ends the array */
+    DWORD cacheOffset;     /* that line's record */
+    WORD  surround;        /* SURROUNDSYMBOL.state at the start of the line */
+    BYTE  surroundValid;   /* 1 while surround is up to date */
+    BYTE  bookmarkNo;      /* 1-255, 0 none */
+    WORD  areaSelNo;       /* 1-1,024, 0 none */
+    WORD  unused;
+} TMPOFFSET;
+static_assert(sizeof(TMPOFFSET) == 16, "an index entry is 16 bytes");
+
+#define QN_TMPOFFSET_RESERVE 33279  /* 1,600,000 / 50 + 255 bookmarks + 1,024 range-set lines */
+
+typedef struct TMPOFFSET_MNG {
+    DWORD commitCount;     /* entries committed: count + 1 */
+    DWORD count;           /* entries in use, the end entry not counted */
+    TMPOFFSET *array;      /* reserved for QN_TMPOFFSET_RESERVE entries */
+} TMPOFFSET_MNG;
+
+/* ---- Process state ---- */
+
+typedef struct APPDATA {
+    HWND  hFrame;             /* the frame window */
+    int   frameShown;         /* message boxes are owned by the frame only once it is shown */
+    HMODULE hQnres;           /* the dialog template library, loaded on first use */
+    int   newPageRequest;     /* 1 exactly while a new or the current append page is asked for */
+    DWORD lineCount;          /* lines of the document */
+    DWORD lineNodeCount;      /* line nodes allocated */
+    DWORD lastLookupLine;     /* remembered line-to-offset lookup, 0 none */
+    DWORD lastLookupOffset;
+    int   splitMode;          /* non-zero while the view is split */
+    int   regExpTimeout;      /* seconds a regular-expression run may take */
+} APPDATA;
+
+typedef struct SETTINGDATA {
+    DWORD cachePageSize;      /* bytes of a line-cache page, default 65,536 */
+    DWORD undoBufferSize;     /* bytes of the undo buffer, default 5,120,000 */
+    DWORD delLineRingSize;    /* entries of the deleted-line ring, default 1000 */
+} SETTINGDATA;
+
+typedef struct MEMDATA {
+    LINEDATA_STRC *lineWindow[QN_PANE_COUNT][QN_LINE_WINDOW_SIZE];
+    HANDLE hLineDataHeap;     /* private heap of line nodes */
+    HANDLE hLineStrHeap;      /* private heap of line texts */
+} MEMDATA;
+
+typedef struct SURROUNDSYMBOL {
+    WORD state;               /* comment, string and tag state carried into the next line */
+} SURROUNDSYMBOL;
+
+typedef struct PROCESSDATA {
+    HANDLE hInfoMailslot;     /* the information window's mailslot, kept for writing */
+} PROCESSDATA;
+
+typedef struct CTCP_CALL {
+    DWORD callCount;          /* nested library calls in progress */
+} CTCP_CALL;
+
+typedef struct SELECTDATA {
+    DWORD startLine, endLine;       /* 1-based */
+    DWORD startOffset, endOffset;   /* cache offsets of the two lines */
+    WORD  startCol, endCol;         /* 0-based byte columns */
+    WORD  startLen, endLen;         /* lengths of the two lines */
+    DWORD flags;
+} SELECTDATA;
+static_assert(sizeof(SELECTDATA) == 28, "a selection is 28 bytes");
+
+typedef struct DRAWCOLOR {
+    SELECTDATA select;        /* the active selection */
+} DRAWCOLOR;
+
+typedef struct SELECTWORK {
+    DWORD anchorLine;
+    WORD  anchorCol;
+} SELECTWORK;
+
+typedef struct SCHSTR_STRC {
+    BYTE option;              /* option bits of the entry */
+    char str[261];            /* search or replacement text */
+} SCHSTR_STRC;
+static_assert(sizeof(SCHSTR_STRC) == 262, "a search text entry is 262 bytes");
+
+typedef struct SEARCHSTR {
+    SCHSTR_STRC work;         /* the working entry */
+} SEARCHSTR;
+
+typedef struct REPLACESTR {
+    SCHSTR_STRC replace;      /* the replacement text */
+} REPLACESTR;
+
+/* The records handed to QLNTetc, in the order it receives them. */
+typedef struct QN_STRUCT_POINTERS {
+    TPALLCACHE_MNG *tpAllCache;
+    SETTINGDATA    *setting;
+    EMPTYPAGEDATA  *emptyPage;
+    TMPFILE        *tmpFile;
+    PROCESSDATA    *process;
+    APPDATA        *app;
+    MEMDATA        *mem;
+    MARGEDATA      *marge;
+    CTCP_CALL      *ctcpCall;
+    DRAWCOLOR      *drawColor;
+    SELECTWORK     *selectWork;
+    SEARCHSTR      *searchStr;
+    REPLACESTR     *replaceStr;
+    SURROUNDSYMBOL *surround;
+    TMPOFFSET_MNG  *tmpOffset;
+    BYTE           *charClassTable;   /* 65,536 bytes */
+} QN_STRUCT_POINTERS;
+
+#endif

@@ -1,0 +1,27 @@
+/* Failure injection and observation for the test build of the engine only:
+   the shipped editor is compiled without any of it. */
+#ifndef QN_TESTHOOKS_H
+#define QN_TESTHOOKS_H
+
+#ifdef QN_TEST_BUILD
+#include <windows.h>
+
+#define QN_TEST_MESSAGE_SIZE 1024
+
+typedef struct QN_TESTHOOKS {
+    int  failNewPageAt;       /* the N-th new cache page asked for fails (1-based), 0 never */
+    int  newPageRequests;     /* new cache pages asked for since the last reset */
+    int  messageCount;        /* message boxes the engine asked for */
+    char lastMessage[QN_TEST_MESSAGE_SIZE];
+    char lastCaption[256];
+    UINT lastType;
+    int  messageAnswer;       /* what an observed box returns, IDOK when 0 */
+} QN_TESTHOOKS;
+
+extern QN_TESTHOOKS g_testHooks;
+
+/* Forgets every injected failure and observed message. */
+void ResetTestHooks(void);
+#endif
+
+#endif

@@ -1,0 +1,35 @@
+/* The application shell as the other subsystems see it: the message-box
+   funnel and the global records it defines. */
+#ifndef SHELL_H
+#define SHELL_H
+
+#include "qn_records.h"
+
+extern TPALLCACHE_MNG TpAllCacheMng;
+extern SETTINGDATA    SettingData;
+extern EMPTYPAGEDATA  EmptyPageData;
+extern TMPFILE        TmpFile;
+extern PROCESSDATA    ProcessData;
+extern APPDATA        AppData;
+extern MEMDATA        MemData;
+extern MARGEDATA      MargeData;
+extern CTCP_CALL      CtcpCall;
+extern DRAWCOLOR      DrawColor;
+extern SELECTWORK     SelectWork;
+extern SEARCHSTR      SearchStr;
+extern REPLACESTR     ReplaceStr;
+extern SURROUNDSYMBOL SurroundSymbol;
+extern TMPOFFSET_MNG  TmpOffsetMng;
+extern BYTE           CharClassTable[65536];
+extern char           g_qnresPath[QN_PATH_SIZE - 1];
+
+#define QN_CAPTION "Quillnote"
+
+/* Every message box of the program goes through here: the owner is the frame
+   only once it is shown. Returns the box's answer (0 when none could be shown). */
+int ShowMessageBox(const char *text, const char *caption, UINT type);
+
+/* Hands the records to QLNTetc, in the order the library takes them. */
+int HandRecordsToLibrary(void);
+
+#endif

@@ -1,0 +1,34 @@
+/* The one funnel of every message box. The test build observes the boxes
+   instead of showing them, so a test can check each message the engine asked
+   for without a window blocking it. */
+#include <string.h>
+#include "shell.h"
+#include "qn_testhooks.h"
+
+#ifdef QN_TEST_BUILD
+QN_TESTHOOKS g_testHooks;
+
+void ResetTestHooks(void)
+{
+    memset(&g_testHooks, 0, sizeof(g_testHooks));
+}
+
+static int ObserveMessageBox(const char *text, const char *caption, UINT type)
+{
+    g_testHooks.messageCount++;
+    lstrcpynA(g_testHooks.lastMessage, text, sizeof(g_testHooks.lastMessage));
+    lstrcpynA(g_testHooks.lastCaption, caption, sizeof(g_testHooks.lastCaption));
+    g_testHooks.lastType = type;
+    return g_testHooks.messageAnswer ? g_testHooks.messageAnswer : IDOK;
+}
+#endif
+
+int ShowMessageBox(const char *text, const char *caption, UINT type)
+{
+#ifdef QN_TEST_BUILD
+    return ObserveMessageBox(text, caption, type);
+#else
+    HWND owner = AppData.frameShown ? AppData.hFrame : NULL;
+    return MessageBoxA(owner, text, caption, type);
+#endif
+}

@@ -1,0 +1,42 @@
+/* Shared test set-up. Every test program refuses to run unless the ANSI code
+   page is 932: all text here is Shift-JIS and results would be meaningless. */
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+#include "support.h"
+#include "shell.h"
+#include "qn_testhooks.h"
+
+const char *ProgramFolder(void)
+{
+    return QN_BIN_DIR_WIN;
+}
+
+void ResetEngineRecords(void)
+{
+    memset(&TpAllCacheMng, 0, sizeof(TpAllCacheMng));
+    memset(&EmptyPageData, 0, sizeof(EmptyPageData));
+    memset(&MargeData, 0, sizeof(MargeData));
+    memset(&AppData, 0, sizeof(AppData));
+    SettingData.cachePageSize = QN_DEFAULT_PAGE_SIZE;
+    SettingData.undoBufferSize = QN_DEFAULT_UNDO_SIZE;
+    SettingData.delLineRingSize = QN_DEFAULT_DELLINE_RING;
+    HandRecordsToLibrary();
+    ResetTestHooks();
+}
+
+namespace {
+struct CodePageCheck : ::testing::Environment {
+    void SetUp() override
+    {
+        if (GetACP() != 932) {
+            fprintf(stderr, "\n*** The ANSI code page is %u, not 932: run the tests with "
+                            "LC_ALL=ja_JP.UTF-8 (tools/test.sh does). ***\n\n", GetACP());
+            fflush(stderr);
+            ExitProcess(3);
+        }
+    }
+};
+const ::testing::Environment *const g_codePageCheck =
+    ::testing::AddGlobalTestEnvironment(new CodePageCheck);
+}

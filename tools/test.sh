@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test under Wine on a private Xvfb display.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$top/tools/build.sh"
+export QN_BUILD_DIR="${QN_BUILD_DIR:-$top/build}"
+source "$top/tools/wine-env.sh"
+source "$top/tools/xvfb.sh"
+QnStartXvfb
+trap 'wineserver -k >/dev/null 2>&1; QnStopXvfb' EXIT
+QnInitWinePrefix
+QnStartWineServer
+cd "$QN_BUILD_DIR"
+ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -1,0 +1,18 @@
+# Sourced: QnStartXvfb starts a private Xvfb on a free display and exports
+# DISPLAY; QnStopXvfb ends it.
+QN_XVFB_PID=""
+QnStartXvfb() {
+  local n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  QN_XVFB_PID=$!
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$n"
+}
+QnStopXvfb() {
+  [ -n "$QN_XVFB_PID" ] && kill "$QN_XVFB_PID" 2>/dev/null
+  QN_XVFB_PID=""
+}
