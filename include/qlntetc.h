@@ -11,13 +11,6 @@
 extern "C" {
 #endif
 
-/* A path split into its parts; every part is NUL-terminated and bounded. */
-typedef struct FILEPATH {
-    char folder[QN_PATH_SIZE];   /* with its trailing backslash, "" when none */
-    char name[QN_PATH_SIZE];     /* file name without its extension */
-    char ext[QN_PATH_SIZE];      /* extension with its dot, "" when none */
-} FILEPATH;
-
 /* ---- Version and records ---- */
 int GetQLNTetc_version(void);
 /* Receives the records in this order; called once before any other call but

@@ -129,6 +129,13 @@ typedef struct TMPOFFSET_MNG {
 
 /* ---- Process state ---- */
 
+/* A path split into its parts by DivFullPath; every part NUL-terminated. */
+typedef struct FILEPATH {
+    char folder[QN_PATH_SIZE];   /* with its trailing backslash, "" when none */
+    char name[QN_PATH_SIZE];     /* file name without its extension */
+    char ext[QN_PATH_SIZE];      /* extension with its dot, "" when none */
+} FILEPATH;
+
 typedef struct APPDATA {
     HWND  hFrame;             /* the frame window */
     int   frameShown;         /* message boxes are owned by the frame only once it is shown */
@@ -140,6 +147,7 @@ typedef struct APPDATA {
     DWORD lastLookupOffset;
     int   splitMode;          /* non-zero while the view is split */
     int   regExpTimeout;      /* seconds a regular-expression run may take */
+    FILEPATH exePath;         /* the program's own path; its folder is the program folder */
 } APPDATA;
 
 typedef struct SETTINGDATA {

@@ -32,4 +32,9 @@ int ShowMessageBox(const char *text, const char *caption, UINT type);
 /* Hands the records to QLNTetc, in the order the library takes them. */
 int HandRecordsToLibrary(void);
 
+/* APPDATA.exePath from the process command line; 0 when it does not fit. */
+int SetExeFilePath(void);
+/* g_qnresPath in the program folder; 0 when that file is missing or a folder. */
+int SetQnresPath(void);
+
 #endif

@@ -1,5 +1,6 @@
-/* The editor's entry point: checks the three companion libraries in the
-   order the start-up prescribes and hands the global records to QLNTetc. */
+/* The editor's entry point: finds the program folder and the dialog
+   template library, checks the three companion libraries in the order the
+   start-up prescribes and hands the global records to QLNTetc. */
 #include "shell.h"
 #include "qlntetc.h"
 #include "qlntchar.h"
@@ -32,6 +33,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
     (void)showCmd;
     if (prevInstance != NULL) {
         ShowMessageBox("Win32,64上で起動してください。", QN_CAPTION, MB_TOPMOST | MB_ICONERROR);
+        return 0;
+    }
+    if (!SetExeFilePath() || !SetQnresPath()) {
+        ShowMessageBox("qnres.dllが見つかりません。\n終了します。", QN_CAPTION, MB_TOPMOST | MB_ICONERROR);
         return 0;
     }
     if (!CheckLibraryVersions())
