@@ -12,6 +12,12 @@ extern "C" {
 
 int GetQLNTchar_version(void);
 
+/* Writes the newline of kind crlfKind (CRLFKIND 1-3) in character code
+   charCode (CHARCODE: 16-bit units for the two UTF-16 codes, bytes for every
+   other) into out, which holds QN_CRLF_BYTES bytes, zero-padded. Returns
+   the bytes written, or 0 with out untouched for another kind. */
+int SetCrlfChar(int charCode, int crlfKind, BYTE *out);
+
 #ifdef __cplusplus
 }
 #endif

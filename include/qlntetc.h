@@ -47,6 +47,22 @@ int CheckAndAddEN(char *path, int size);
    returns the length written. */
 int CreateLastErrorMessage(char *buf, int size);
 
+/* ---- Scans (blanks are spaces and tabs) ---- */
+/* The first byte of text that is not a blank. */
+char *SkipBlankChar(const char *text);
+/* The first blank within length bytes of text (0: up to the NUL), or NULL. */
+char *SearchBlankChar(const char *text, int length);
+/* The last byte before end, back to start, that is not a blank, or NULL
+   when there is none. */
+char *SearchUpNotBlankChar(const char *end, const char *start);
+/* When text starts with a decimal digit, the end of its run of digits within
+   length bytes (0: up to the NUL); else NULL. */
+char *SkipNumberChar(const char *text, int length);
+/* The first occurrence of the pattern in textLength bytes of text, searched
+   from the character boundary at or after offset from, matches starting only
+   on character boundaries; NULL when there is none. */
+char *SimpleStrSearch(const char *pattern, int patternLength, int from, const char *text, int textLength);
+
 #ifdef __cplusplus
 }
 #endif

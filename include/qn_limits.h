@@ -38,4 +38,9 @@ static_assert(QN_PAGE_SIZE_STEP % 16 == 0 && QN_MIN_PAGE_SIZE % QN_PAGE_SIZE_STE
 static_assert(QN_DEFAULT_PAGE_SIZE >= QN_MIN_PAGE_SIZE, "default page size below the minimum");
 static_assert(QN_MAX_RECORD_CAPACITY <= 0xFFFF, "capacity is a 16-bit field");
 
+/* Start-up arguments. */
+#define QN_ARGS_LINE_SIZE       520      /* work copy of the command line, NUL included */
+#define QN_ARGS_MESSAGE_SIZE    1024     /* a refusal box quoting at most that copy */
+#define QN_CRLF_BYTES           6        /* MEMDATA.crlfChars: one newline in any code, zero-padded */
+
 #endif

@@ -88,6 +88,7 @@ typedef struct TMPFILE {
     int    tmpFileOpen;              /* non-zero while hTmpFile is open */
     char   editPath[QN_PATH_SIZE];   /* the edited file */
     HANDLE hEditFile;                /* the edited file while it is read or written */
+    char   fullPath[QN_PATH_SIZE];   /* the edited file's full path, or the untitled name */
 } TMPFILE;
 
 /* ---- Line nodes and the line-number index ---- */
@@ -148,6 +149,7 @@ typedef struct APPDATA {
     int   splitMode;          /* non-zero while the view is split */
     int   regExpTimeout;      /* seconds a regular-expression run may take */
     FILEPATH exePath;         /* the program's own path; its folder is the program folder */
+    WORD  projectNo;          /* information-window group: the number after "/MS" */
 } APPDATA;
 
 typedef struct SETTINGDATA {
@@ -160,6 +162,9 @@ typedef struct MEMDATA {
     LINEDATA_STRC *lineWindow[QN_PANE_COUNT][QN_LINE_WINDOW_SIZE];
     HANDLE hLineDataHeap;     /* private heap of line nodes */
     HANDLE hLineStrHeap;      /* private heap of line texts */
+    int   charCode;           /* CHARCODE of the document */
+    int   openCharCode;       /* CHARCODE for the next read, QN_CODE_DETECT to detect */
+    BYTE  crlfChars[QN_CRLF_BYTES]; /* the document's newline in its code, zero-padded */
 } MEMDATA;
 
 typedef struct SURROUNDSYMBOL {
@@ -225,5 +230,42 @@ typedef struct QN_STRUCT_POINTERS {
     TMPOFFSET_MNG  *tmpOffset;
     BYTE           *charClassTable;   /* 65,536 bytes */
 } QN_STRUCT_POINTERS;
+
+/* ---- Character codes and newlines ---- */
+
+/* CHARCODE: the code of a file on disk. 3 is unused; every value but 2, 4, 5
+   and 6 is read and written as Shift-JIS. */
+#define QN_CODE_DETECT    0
+#define QN_CODE_SJIS      1
+#define QN_CODE_EUC       2
+#define QN_CODE_UTF8      4
+#define QN_CODE_UTF16BE   5
+#define QN_CODE_UTF16LE   6
+
+/* CRLFKIND: the newline written on save. */
+#define QN_CRLF_KEEP      0
+#define QN_CRLF_CRLF      1
+#define QN_CRLF_CR        2
+#define QN_CRLF_LF        3
+
+/* ---- Start-up arguments ---- */
+
+/* The command line as WinMain reads it. The three texts point into
+   workLine, so they stay valid only with this record and not in a copy. */
+typedef struct STARTUP_ARGS {
+    char *msText;             /* text after "/MS", blanks skipped, NULL when none */
+    char *fnText;             /* text after "/FN", blanks skipped, NULL when none */
+    int   editorNo;           /* the file's number in the information window ("/FN"); 1 without,
+                                 0 in project mode without "/FN" */
+    int   newFile;            /* 1: start with an untitled file */
+    int   fromInfoWin;        /* 1: "/MS" was given with a named file */
+    int   projectFile;        /* 1: a ".qnp" file named without "/p" and "/MS" */
+    int   plainOpen;          /* 1: "/p" was given, a ".qnp" file is edited as text */
+    FILEPATH filePath;        /* longPath split into folder, name and extension */
+    char  longPath[QN_PATH_SIZE - 1]; /* the named file's long path, or the untitled name */
+    char *paText;             /* text after "/PA", blanks skipped, NULL when none */
+    HWND  hParentWnd;         /* the "/PA" window, NULL when none was given or it is no window */
+    char  workLine[QN_ARGS_LINE_SIZE]; /* the command line without quotes, cut after the name */
+} STARTUP_ARGS;
 
 #endif

@@ -37,4 +37,35 @@ int SetExeFilePath(void);
 /* g_qnresPath in the program folder; 0 when that file is missing or a folder. */
 int SetQnresPath(void);
 
+/* ---- Start-up arguments ---- */
+
+/* String-table entries of the program naming an untitled file. */
+#define IDS_UNTITLED_FOLDER 122   /* a folder text with its trailing backslash */
+#define IDS_UNTITLED_NAME   123   /* "新規ﾌｧｲﾙ1" */
+
+/* The line of a leading "/j" option, 0 when none; the caret goes there once
+   the window is shown. */
+extern int g_startLine;
+
+/* Reads the command line into args (zeroed first), the code options into
+   MemData, the "/MS" number into AppData.projectNo and g_startLine. Returns
+   1 to go on, 0 when the start is refused: after its message box, except
+   for a bad "/FN" value, which is refused without one. */
+int ParseStartArgs(const char *cmdLine, STARTUP_ARGS *args);
+/* Splits line (a NUL-terminated work copy shorter than QN_ARGS_LINE_SIZE)
+   in place: tabs become blanks and the file name is cut with a NUL. name
+   receives the name (empty when none), the other three the texts after
+   "/MS", "/FN" and "/PA" or NULL; all point into line. Sets the code fields
+   and newline of MemData for a code option and g_startLine. Returns 1 when
+   "/p" was given, else 0. */
+int SplitStartArgs(char *line, char **name, char **msText, char **fnText, char **paText);
+/* Copies text into out (size bytes) without its double quotes; an odd number
+   of quotes gives an empty copy. Returns 1, or 0 with out empty when the
+   copy does not fit. */
+int DeleteQuoteChar(char *out, int size, const char *text);
+/* The untitled name from the string table of module into TmpFile.fullPath,
+   and into args->longPath for a new file. Returns 1, or 0 with both left
+   unchanged when an entry is missing or the name does not fit. */
+int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args);
+
 #endif
