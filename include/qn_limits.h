@@ -20,7 +20,9 @@
 #define QN_DEFAULT_UNDO_SIZE    5120000  /* default undo buffer, bytes */
 #define QN_DEFAULT_DELLINE_RING 1000     /* default deleted-line ring entries */
 #define QN_VERSION_MIN          368      /* libraries must report more than this */
-#define QN_LIBRARY_VERSION      371      /* what our libraries report */
+#ifndef QN_LIBRARY_VERSION
+#define QN_LIBRARY_VERSION      371      /* what our libraries report; tests build a too-old variant */
+#endif
 
 /* A record's capacity for the longest line: GetLDataSpace rounds a length up
    to a multiple of 8, so the largest record is the longest line rounded up

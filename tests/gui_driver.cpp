@@ -18,7 +18,8 @@ int MakeProgramFolderCopy(const char *const *skip, char *out, int size)
     char temp[MAX_PATH];
     if (!GetTempPathA(sizeof(temp), temp))
         return 0;
-    int n = _snprintf(out, (size_t)size, "%sqn_prog_%lu_%lu\\", temp, GetCurrentProcessId(), GetTickCount());
+    static int copies;
+    int n = _snprintf(out, (size_t)size, "%sqn_prog_%lu_%d\\", temp, GetCurrentProcessId(), ++copies);
     if (n < 0 || n >= size || !CreateDirectoryA(out, NULL))
         return 0;
     char pattern[MAX_PATH];
