@@ -38,4 +38,13 @@ static_assert(QN_PAGE_SIZE_STEP % 16 == 0 && QN_MIN_PAGE_SIZE % QN_PAGE_SIZE_STE
 static_assert(QN_DEFAULT_PAGE_SIZE >= QN_MIN_PAGE_SIZE, "default page size below the minimum");
 static_assert(QN_MAX_RECORD_CAPACITY <= 0xFFFF, "capacity is a 16-bit field");
 
+/* The undo log and the deleted-line ring. */
+#define QN_UNDO_HEADROOM        4096     /* bytes kept committed beyond a record being written */
+#define QN_UNDO_TABLE_TEXTS     3        /* distinct matched texts a replace record keeps in its table */
+#define QN_UNDO_TABLE_TEXT_SIZE 257      /* one table text with its NUL: at most 256 bytes */
+#define QN_UNDO_TABLE_SIZE      (1 + QN_UNDO_TABLE_TEXTS * QN_UNDO_TABLE_TEXT_SIZE)
+#define QN_MAX_DELLINE_RING     QN_MAX_LINE_COUNT  /* more slots than lines a document can hold is a bad setting */
+static_assert(QN_UNDO_TABLE_SIZE == 772, "a replace record's table is 772 bytes");
+static_assert(QN_MAX_DELLINE_RING <= 0x3FFFFFFF, "the ring's byte size must fit 32 bits");
+
 #endif
