@@ -44,5 +44,13 @@ static_assert(QN_MAX_RECORD_CAPACITY <= 0xFFFF, "capacity is a 16-bit field");
 #define QN_ARGS_LINE_SIZE       520      /* work copy of the command line, NUL included */
 #define QN_ARGS_MESSAGE_SIZE    1024     /* a refusal box quoting at most that copy */
 #define QN_CRLF_BYTES           6        /* MEMDATA.crlfChars: one newline in any code, zero-padded */
+/* The undo log and the deleted-line ring. */
+#define QN_UNDO_HEADROOM        4096     /* bytes kept committed beyond a record being written */
+#define QN_UNDO_TABLE_TEXTS     3        /* distinct matched texts a replace record keeps in its table */
+#define QN_UNDO_TABLE_TEXT_SIZE 257      /* one table text with its NUL: at most 256 bytes */
+#define QN_UNDO_TABLE_SIZE      (1 + QN_UNDO_TABLE_TEXTS * QN_UNDO_TABLE_TEXT_SIZE)
+#define QN_MAX_DELLINE_RING     QN_MAX_LINE_COUNT  /* more slots than lines a document can hold is a bad setting */
+static_assert(QN_UNDO_TABLE_SIZE == 772, "a replace record's table is 772 bytes");
+static_assert(QN_MAX_DELLINE_RING <= 0x3FFFFFFF, "the ring's byte size must fit 32 bits");
 
 #endif

@@ -150,6 +150,11 @@ typedef struct APPDATA {
     int   regExpTimeout;      /* seconds a regular-expression run may take */
     FILEPATH exePath;         /* the program's own path; its folder is the program folder */
     WORD  projectNo;          /* information-window group: the number after "/MS" */
+    /* the document's modified state as the undo log sees it */
+    int   modified;           /* the text differs from the file as read or last saved */
+    int   modifiedAtLoad;     /* the modified state right after the last read or save */
+    int   undoFull;           /* recording is switched off until the log is emptied */
+    int   savePosLost;        /* the log can no longer lead back to the saved state; open, new and save clear it */
 } APPDATA;
 
 typedef struct SETTINGDATA {
@@ -165,6 +170,20 @@ typedef struct MEMDATA {
     int   charCode;           /* CHARCODE of the document */
     int   openCharCode;       /* CHARCODE for the next read, QN_CODE_DETECT to detect */
     BYTE  crlfChars[QN_CRLF_BYTES]; /* the document's newline in its code, zero-padded */
+    /* the undo log: one reserved region, committed as it fills */
+    DWORD undoCount;          /* counted records before undoPos; 0 = nothing to undo */
+    DWORD redoCount;          /* counted records from undoPos on; 0 = nothing to redo */
+    BYTE *undoBase;           /* start of the reserved region, NULL when there is none */
+    DWORD undoCommitSize;     /* bytes of the log up to the current position (plus an open record) */
+    DWORD undoHighWater;      /* largest undoCommitSize since the log was emptied */
+    BYTE *undoWritePos;       /* where an open record continues; equal to undoPos between records */
+    BYTE *undoPos;            /* the next record goes here; undo reverses the record ending here */
+    BYTE *undoSavePos;        /* undoPos at the last save, open or new document; NULL once overwritten */
+    /* the deleted-line ring: log references to the text of deleted lines */
+    DWORD *delLineRing;       /* SETTINGDATA.delLineRingSize slots, NULL when there is none */
+    DWORD *delLineTop;        /* the slot the next deleted line fills */
+    DWORD *delLineCursor;     /* the slot after the entry the next re-insert takes */
+    DWORD delLineCount;       /* entries that can still be re-inserted, at most the slots */
 } MEMDATA;
 
 typedef struct SURROUNDSYMBOL {
@@ -179,14 +198,24 @@ typedef struct CTCP_CALL {
     DWORD callCount;          /* nested library calls in progress */
 } CTCP_CALL;
 
+/* A range of the document between an anchor and a moving end. QLNTetc's
+   regular-expression search fills these too, so the layout is fixed. */
 typedef struct SELECTDATA {
-    DWORD startLine, endLine;       /* 1-based */
-    DWORD startOffset, endOffset;   /* cache offsets of the two lines */
-    WORD  startCol, endCol;         /* 0-based byte columns */
-    WORD  startLen, endLen;         /* lengths of the two lines */
-    DWORD flags;
+    DWORD startLine;      /* 1-based line of the anchor (the first line once ordered) */
+    DWORD endLine;        /* 1-based line of the moving end (the last line once ordered) */
+    DWORD startOffset;    /* cache offset of the start line's record */
+    DWORD endOffset;      /* cache offset of the end line's record */
+    short startCol;       /* 0-based byte of the anchor, at most 15,360; negative = no valid selection */
+    short endCol;         /* 0-based byte of the moving end; once ordered the last selected byte */
+    WORD  startLineLen;   /* bytes of the start line when the selection was made */
+    WORD  endLineLen;     /* bytes of the end line when the selection was made */
+    DWORD flags;          /* SELECT_..., low byte used */
 } SELECTDATA;
+#define SELECT_ACTIVE 0x04  /* the selection is active */
 static_assert(sizeof(SELECTDATA) == 28, "a selection is 28 bytes");
+static_assert(offsetof(SELECTDATA, startCol) == 16, "start column at 16");
+static_assert(offsetof(SELECTDATA, startLineLen) == 20, "start line length at 20");
+static_assert(offsetof(SELECTDATA, flags) == 24, "selection flags at 24");
 
 typedef struct DRAWCOLOR {
     SELECTDATA select;        /* the active selection */

@@ -16,6 +16,18 @@ typedef struct QN_TESTHOOKS {
     char lastCaption[256];
     UINT lastType;
     int  messageAnswer;       /* what an observed box returns, IDOK when 0 */
+    /* what the engine asked the shell to show */
+    int  statusCount;         /* status messages set */
+    char lastStatus[256];
+    int  lastStatusTimed;
+    char undoRest[16];        /* the undo pane's text */
+    int  beepCount;
+    int  toolBarRefreshes;    /* toolbar groups asked for */
+    int  lastToolBarGroup;
+    int  modifiedShown;       /* times the modified state was published */
+    /* the undo log's memory */
+    int  failUndoCommitAt;    /* the N-th commit of the undo region fails (1-based), 0 never */
+    int  undoCommits;         /* commits of the undo region since the last reset */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

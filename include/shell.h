@@ -67,5 +67,21 @@ int DeleteQuoteChar(char *out, int size, const char *text);
    and into args->longPath for a new file. Returns 1, or 0 with both left
    unchanged when an entry is missing or the name does not fit. */
 int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args);
+/* ---- What the engine asks the shell to show ----
+   The engine never touches the status bar, the toolbar or the title itself;
+   it asks through these, and the test build observes every request. */
+#define QN_STATUS_TEXT_SIZE 256  /* a status message and its NUL */
+/* Shows text in the message pane; timed texts are cleared after 5 seconds.
+   NULL or a text of QN_STATUS_TEXT_SIZE bytes or more is ignored. Returns 0. */
+int SetStatusText(const char *text, int timed);
+/* Refreshes the pane of the undo log's remaining space ("%d%%", "***%" while
+   recording is off); reset forgets the text shown last. */
+void SetStatusUndoRest(int reset);
+/* The beep of a refused command. */
+void BeepRefusal(void);
+/* Asks for the toolbar buttons of one group to be recomputed (1 all, 4 undo and redo). */
+void RefreshToolBarButtons(int group);
+/* Publishes APPDATA.modified: the title's mark and the shared file-name table. */
+void ShowModifiedState(void);
 
 #endif
