@@ -43,4 +43,10 @@ static_assert(QN_MAX_RECORD_CAPACITY <= 0xFFFF, "capacity is a 16-bit field");
 #define QN_ARGS_MESSAGE_SIZE    1024     /* a refusal box quoting at most that copy */
 #define QN_CRLF_BYTES           6        /* MEMDATA.crlfChars: one newline in any code, zero-padded */
 
+/* The frame's title: a path's name, folder and extension (below 260 bytes
+   together) with " [ ", " ]", " *" and the NUL. */
+#define QN_TITLE_SIZE           268
+static_assert(QN_PATH_SIZE - 2 + sizeof(" [ ") - 1 + sizeof(" ]") - 1 + sizeof(" *") <= QN_TITLE_SIZE,
+              "the longest title fits");
+
 #endif
