@@ -53,4 +53,10 @@ static_assert(QN_MAX_RECORD_CAPACITY <= 0xFFFF, "capacity is a 16-bit field");
 static_assert(QN_UNDO_TABLE_SIZE == 772, "a replace record's table is 772 bytes");
 static_assert(QN_MAX_DELLINE_RING <= 0x3FFFFFFF, "the ring's byte size must fit 32 bits");
 
+/* The frame's title: a path's name, folder and extension (below 260 bytes
+   together) with " [ ", " ]", " *" and the NUL. */
+#define QN_TITLE_SIZE           268
+static_assert(QN_PATH_SIZE - 2 + sizeof(" [ ") - 1 + sizeof(" ]") - 1 + sizeof(" *") <= QN_TITLE_SIZE,
+              "the longest title fits");
+
 #endif

@@ -83,12 +83,20 @@ typedef struct EMPTYPAGEDATA {
     DWORD emptyPages[QN_EMPTY_PAGE_SLOTS];   /* baseOffsets of empty pages, 0xFFFFFFFF unused */
 } EMPTYPAGEDATA;
 
+/* A path split into its parts by DivFullPath; every part NUL-terminated. */
+typedef struct FILEPATH {
+    char folder[QN_PATH_SIZE];   /* with its trailing backslash, "" when none */
+    char name[QN_PATH_SIZE];     /* file name without its extension */
+    char ext[QN_PATH_SIZE];      /* extension with its dot, "" when none */
+} FILEPATH;
+
 typedef struct TMPFILE {
     HANDLE hTmpFile;                 /* the work file behind the cache */
     int    tmpFileOpen;              /* non-zero while hTmpFile is open */
     char   editPath[QN_PATH_SIZE];   /* the edited file */
     HANDLE hEditFile;                /* the edited file while it is read or written */
     char   fullPath[QN_PATH_SIZE];   /* the edited file's full path, or the untitled name */
+    FILEPATH filePath;               /* fullPath split; all parts empty while the document has no file */
 } TMPFILE;
 
 /* ---- Line nodes and the line-number index ---- */
@@ -130,13 +138,6 @@ typedef struct TMPOFFSET_MNG {
 
 /* ---- Process state ---- */
 
-/* A path split into its parts by DivFullPath; every part NUL-terminated. */
-typedef struct FILEPATH {
-    char folder[QN_PATH_SIZE];   /* with its trailing backslash, "" when none */
-    char name[QN_PATH_SIZE];     /* file name without its extension */
-    char ext[QN_PATH_SIZE];      /* extension with its dot, "" when none */
-} FILEPATH;
-
 typedef struct APPDATA {
     HWND  hFrame;             /* the frame window */
     int   frameShown;         /* message boxes are owned by the frame only once it is shown */
@@ -155,6 +156,34 @@ typedef struct APPDATA {
     int   modifiedAtLoad;     /* the modified state right after the last read or save */
     int   undoFull;           /* recording is switched off until the log is emptied */
     int   savePosLost;        /* the log can no longer lead back to the saved state; open, new and save clear it */
+
+    /* ---- The frame, its panes and the start-up state ---- */
+    HINSTANCE hInstance;      /* the program's module */
+    HWND  hwndEdit1;          /* edit pane 1, child of the frame */
+    HWND  hwndLineNum1;       /* line-number pane 1, child of edit pane 1 */
+    HWND  hwndEdit2;          /* edit pane 2, NULL until the view is first split */
+    HWND  hwndStatus;         /* the status bar, child of the frame */
+    HWND  hwndSchDlg;         /* the five modeless dialogs, NULL while closed */
+    HWND  hwndRepDlg;
+    HWND  hwndMarkJumpDlg;
+    HWND  hwndSetAreaSelDlg;
+    HWND  hwndEditAreaSelDlg;
+    BYTE  ready;              /* 1 while windows and document are usable */
+    BYTE  loading;            /* 1 from start-up until the window is shown; the frame will not close */
+    int   defaultPointSize;   /* points of the edit font by screen height, 9 to 12 */
+    int   fadeStepMs;         /* ms between background fade steps while another window is active */
+    int   imeOpen;            /* open state of the frame's IME */
+    int   minimized;          /* 1 minimised, 0 not, 2 while a saved placement is applied */
+    int   maximized;          /* 1 maximised, 0 not, 2 while a saved placement is applied */
+    RECT  frameRect;          /* the frame in screen coordinates, taken at every restored size */
+    int   edit1Pos[4];        /* x, y, width, height of edit pane 1 in frame client coordinates */
+    int   edit2Pos[4];        /* the same for edit pane 2, zero while not split */
+    int   textArea[2];        /* width and height of the client area less rebar and status bar */
+    RECT  rcLineNum1;         /* line-number pane 1 in its edit pane; right is its width */
+    int   busyFlags;          /* non-zero while a run must keep keys from producing characters */
+    int   fileId;             /* the information window's number for the file, 1 by default */
+    int   projectStart;       /* 1 when a project file was named */
+    int   fromInfoWin;        /* 1 when the information window started this editor */
 } APPDATA;
 
 typedef struct SETTINGDATA {

@@ -1,9 +1,11 @@
 /* The application shell as the other subsystems see it: the message-box
-   funnel and the global records it defines. */
+   funnel, the global records it defines, the start-up steps, the message
+   loop, the frame with its layout, the window title and the shutdown. */
 #ifndef SHELL_H
 #define SHELL_H
 
 #include "qn_records.h"
+#include "qn_program_ids.h"
 
 extern TPALLCACHE_MNG TpAllCacheMng;
 extern SETTINGDATA    SettingData;
@@ -38,10 +40,6 @@ int SetExeFilePath(void);
 int SetQnresPath(void);
 
 /* ---- Start-up arguments ---- */
-
-/* String-table entries of the program naming an untitled file. */
-#define IDS_UNTITLED_FOLDER 122   /* a folder text with its trailing backslash */
-#define IDS_UNTITLED_NAME   123   /* "新規ﾌｧｲﾙ1" */
 
 /* The line of a leading "/j" option, 0 when none; the caret goes there once
    the window is shown. */
@@ -83,5 +81,93 @@ void BeepRefusal(void);
 void RefreshToolBarButtons(int group);
 /* Publishes APPDATA.modified: the title's mark and the shared file-name table. */
 void ShowModifiedState(void);
+
+/* ---- Start-up and the message loop ---- */
+
+/* g_keyState: the row of the key table that the message being dispatched
+   selects. Shift counts only with a key that may carry a Shift assignment. */
+#define QN_KEYSTATE_CTRL        0
+#define QN_KEYSTATE_CTRL_SHIFT  1
+#define QN_KEYSTATE_SHIFT       2
+#define QN_KEYSTATE_PLAIN       3
+extern int g_keyState;
+
+/* The message number of "MSWHEEL_ROLLMSG", 0 until registered. */
+extern UINT g_wheelMsg;
+
+/* The edit font's default point size for a screen height pixels high:
+   9 up to 600, 10 up to 800, 11 up to 1024, else 12. */
+int GetDefaultPointSize(int height);
+/* The state every start begins with, before the command line is read: no
+   frame shown, loading, the default point size of this screen, the fade
+   step, and CR LF as the document's newline. */
+void SetStartDefaults(void);
+/* Copies the parsed command line into TmpFile and AppData: the path of a
+   named file, the information window's number for it, project mode and
+   whether the information window started this editor. */
+void TakeStartArgs(const STARTUP_ARGS *args);
+/* Shows edit pane 1, its line-number pane and the frame, unless the frame is
+   to stay minimised or maximised; then loading ends. */
+void ShowMainWindow(void);
+/* Registers "MSWHEEL_ROLLMSG" into g_wheelMsg; 0 after its message box. */
+int RegisterWheelMessage(void);
+/* Sets g_keyState for msg and returns 1 when msg may be translated into
+   characters, 0 when the pane is to see the key alone. */
+int PrepareKeyMessage(const MSG *msg);
+/* Runs the process's message loop until WM_QUIT; returns its wParam, or 0
+   when GetMessageA fails. */
+int RunMessageLoop(void);
+
+/* ---- The HTML help viewer ---- */
+
+/* The cookie of the viewer's initialisation, and 1 while it is initialised. */
+extern DWORD_PTR g_helpCookie;
+extern int g_helpInitialised;
+
+/* Loads the viewer control on first use: the registered server, else the
+   control by name. Returns 1 when it is there, 0 when it is missing. */
+int LoadHelpControl(void);
+/* HtmlHelpA of the control; NULL without it. */
+HWND CallHtmlHelp(HWND caller, const char *path, UINT command, DWORD_PTR data);
+/* Initialises the viewer before the message loop; 0 when it is missing,
+   and the editor goes on without help. */
+int InitHelpViewer(void);
+/* 1 when the viewer took msg; 0 when the loop is to go on with it. */
+int PreTranslateHelpMessage(MSG *msg);
+/* Uninitialises the viewer when it was initialised; -1 when it was not. */
+int UninitHelpViewer(void);
+
+/* ---- The frame and its window classes ---- */
+
+#define QN_CLASS_FRAME     "Quillnote"
+#define QN_CLASS_EDIT      "QNChild"
+#define QN_CLASS_LINENUM   "QNLineNum"
+#define QN_ID_EDIT1        0      /* control id of edit pane 1 */
+#define QN_ID_LINENUM1     4      /* control id of line-number pane 1 */
+#define QN_ID_STATUS       6      /* control id of the status bar */
+
+/* Registers the program's eleven window classes with module instance;
+   0 at the first that fails. */
+int RegisterMainWindowClass(HINSTANCE instance);
+/* Creates the frame, titled "新規ファイル", with edit pane 1, its line-number
+   pane and the status bar, all hidden; 0 when a window cannot be created. */
+int CreateMainWindow(HINSTANCE instance);
+LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* Lays the frame's client area out: edit pane 1 fills what the status bar
+   leaves; nothing before edit pane 1 exists. */
+void ResizeMainWindow(HWND frame);
+
+/* ---- Shutdown and the window title ---- */
+
+/* The frame's title for the document at path into out (size bytes): the
+   name with its extension, then " [ ", the folder and " ]" when there is a
+   folder, and " *" after that when modified. Returns 1, or 0 with out empty
+   when there is no name or the title does not fit. */
+int MakeMainWindowTitle(char *out, int size, const FILEPATH *path, int modified);
+/* Gives the frame the title of TmpFile.filePath; 1 when it changed, 0 when
+   it was already right or the document has no name yet. */
+int SetMainWindowTitle(void);
+/* Releases what the process holds, in the order the frame's end requires. */
+void DestroyMainWindowData(void);
 
 #endif

@@ -1,6 +1,8 @@
-/* The editor's entry point: finds the program folder and the dialog
-   template library, checks the three companion libraries in the order the
-   start-up prescribes and hands the global records to QLNTetc. */
+/* The editor's entry point: the start-up steps in their order, then the
+   message loop. Checks the program folder, the dialog template library and
+   the three companion libraries, hands the global records to QLNTetc, reads
+   the command line, builds the frame and shows it. Every step that fails
+   ends the start after its message; nothing here survives the process. */
 #include "shell.h"
 #include "qlntetc.h"
 #include "qlntchar.h"
@@ -28,9 +30,8 @@ static int CheckLibraryVersions(void)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd)
 {
-    (void)instance;
-    (void)cmdLine;
     (void)showCmd;
+    /* The start-up mutex is taken here, waiting for an editor that is starting. */
     if (prevInstance != NULL) {
         ShowMessageBox("Win32,64上で起動してください。", QN_CAPTION, MB_TOPMOST | MB_ICONERROR);
         return 0;
@@ -42,5 +43,35 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
     if (!CheckLibraryVersions())
         return 0;
     HandRecordsToLibrary();
-    return 0;
+    SetStartDefaults();
+    /* The keyboard-macro buffer and the settings dialogs' per-extension records are reset here. */
+    STARTUP_ARGS args;
+    if (!ParseStartArgs(cmdLine, &args)) {
+        /* The information window is told of the refused start here. */
+        return 0;
+    }
+    SetNewFileName(instance, &args);
+    /* The per-file mutex is taken here. */
+    if (!RegisterMainWindowClass(instance))
+        return 0;
+    if (!CreateMainWindow(instance)) {
+        /* An editor that handed its file over to another one passes its pending messages on here. */
+        DestroyMainWindowData();
+        return 0;
+    }
+    TakeStartArgs(&args);
+    /* Project mode starts the information window on the project here and keeps the windows hidden. */
+    SetMainWindowTitle();
+    /* The project entry, the status file and the per-extension settings are
+       prepared here, and a named file is opened. */
+    /* The edit-position log and the registry values are written here, the
+       start-up mutex is released and the project mutex created. */
+    /* The caret is placed, the file's saved state restored, the information
+       window started, function names registered and the caret moved to the
+       start line here. */
+    ShowMainWindow();
+    if (!RegisterWheelMessage())
+        return 0;
+    InitHelpViewer();
+    return RunMessageLoop();
 }

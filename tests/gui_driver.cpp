@@ -1,6 +1,8 @@
 /* The GUI test driver: everything a test needs to run the real editor as a
    second process under Wine and look at what it shows. */
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include "gui_driver.h"
 #include "support.h"
@@ -82,6 +84,7 @@ typedef struct WINDOWQUERY {
     const char *className;
     const char *title;
     HWND found;
+    int mustBeVisible;
 } WINDOWQUERY;
 
 static BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lp)
@@ -89,7 +92,7 @@ static BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lp)
     WINDOWQUERY *q = (WINDOWQUERY *)lp;
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != q->pid)
+    if (pid != q->pid || (q->mustBeVisible && !IsWindowVisible(hwnd)))
         return TRUE;
     char buf[256];
     if (q->className && (!GetClassNameA(hwnd, buf, sizeof(buf)) || strcmp(buf, q->className) != 0))
@@ -100,9 +103,8 @@ static BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lp)
     return FALSE;
 }
 
-HWND WaitProcessWindow(DWORD pid, const char *className, const char *title, DWORD timeoutMs)
+static HWND WaitWindow(WINDOWQUERY q, DWORD timeoutMs)
 {
-    WINDOWQUERY q = {pid, className, title, NULL};
     DWORD start = GetTickCount();
     for (;;) {
         EnumWindows(MatchWindow, (LPARAM)&q);
@@ -110,6 +112,216 @@ HWND WaitProcessWindow(DWORD pid, const char *className, const char *title, DWOR
             return q.found;
         Sleep(50);
     }
+}
+
+HWND WaitProcessWindow(DWORD pid, const char *className, const char *title, DWORD timeoutMs)
+{
+    return WaitWindow({pid, className, title, NULL, 0}, timeoutMs);
+}
+
+HWND WaitEditorFrame(DWORD pid, DWORD timeoutMs)
+{
+    return WaitWindow({pid, "Quillnote", NULL, NULL, 1}, timeoutMs);
+}
+
+int ReadWindowTitle(HWND window, char *text, int size)
+{
+    DWORD_PTR got = 0;
+    text[0] = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, (WPARAM)size, (LPARAM)text, SMTO_ABORTIFHUNG, 5000, &got))
+        return 0;
+    text[size - 1] = 0;
+    return 1;
+}
+
+typedef struct CHILDQUERY {
+    const char *className;
+    const char *name;
+    HWND found;
+} CHILDQUERY;
+
+static BOOL CALLBACK MatchChild(HWND hwnd, LPARAM lp)
+{
+    CHILDQUERY *q = (CHILDQUERY *)lp;
+    char buf[256];
+    if (q->className && (!GetClassNameA(hwnd, buf, sizeof(buf)) || lstrcmpiA(buf, q->className) != 0))
+        return TRUE;
+    if (q->name && (!ReadWindowTitle(hwnd, buf, sizeof(buf)) || strcmp(buf, q->name) != 0))
+        return TRUE;
+    q->found = hwnd;
+    return FALSE;
+}
+
+HWND FindChildWindow(HWND parent, const char *className, const char *name)
+{
+    CHILDQUERY q = {className, name, NULL};
+    EnumChildWindows(parent, MatchChild, (LPARAM)&q);
+    return q.found;
+}
+
+RECT ChildRectInParent(HWND child)
+{
+    RECT r = {};
+    GetWindowRect(child, &r);
+    MapWindowPoints(NULL, GetParent(child), (POINT *)&r, 2);
+    return r;
+}
+
+int SendEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
+{
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &got))
+        return 0;
+    *result = (LRESULT)got;
+    return 1;
+}
+
+int CloseEditor(HWND frame, PROCESS_INFORMATION *pi, DWORD timeoutMs, DWORD *exitCode)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    return WaitEditorExit(pi, timeoutMs, exitCode);
+}
+
+/* ---- Recognising a message box's icon on the screen ---- */
+
+/* A 32-bit top-down DIB section of w x h pixels and its bits. */
+typedef struct PIXELS {
+    HBITMAP bitmap;
+    DWORD *bits;
+    int w, h;
+} PIXELS;
+
+static int MakePixels(HDC dc, int w, int h, PIXELS *p)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void *bits = NULL;
+    p->bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    p->bits = (DWORD *)bits;
+    p->w = w;
+    p->h = h;
+    return p->bitmap != NULL;
+}
+
+/* The icon drawn over a plain colour. */
+static int DrawIconOver(HDC dc, HICON icon, COLORREF ground, PIXELS *p)
+{
+    if (!MakePixels(dc, p->w, p->h, p))
+        return 0;
+    HGDIOBJ old = SelectObject(dc, p->bitmap);
+    HBRUSH brush = CreateSolidBrush(ground);
+    RECT all = {0, 0, p->w, p->h};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(dc, 0, 0, icon, 0, 0, 0, NULL, DI_NORMAL);
+    GdiFlush();
+    SelectObject(dc, old);
+    return 1;
+}
+
+static int ChannelDistance(DWORD a, DWORD b)
+{
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        d += abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF));
+    return d;
+}
+
+/* The mean distance between the screen and the icon over the pixels the
+   icon covers fully (those that look the same over black and white);
+   INT_MAX when it covers none. */
+static int IconDistance(HDC dc, const PIXELS *screen, LPCSTR iconId)
+{
+    HICON icon = LoadIconA(NULL, iconId);
+    PIXELS black = {NULL, NULL, screen->w, screen->h};
+    PIXELS white = black;
+    int distance = INT_MAX;
+    if (icon && DrawIconOver(dc, icon, RGB(0, 0, 0), &black) && DrawIconOver(dc, icon, RGB(255, 255, 255), &white)) {
+        long long sum = 0;
+        int count = 0;
+        for (int i = 0; i < screen->w * screen->h; i++) {
+            if (ChannelDistance(black.bits[i], white.bits[i]) != 0)
+                continue;
+            sum += ChannelDistance(black.bits[i], screen->bits[i]);
+            count++;
+        }
+        if (count > 0)
+            distance = (int)(sum / count);
+    }
+    if (black.bitmap)
+        DeleteObject(black.bitmap);
+    if (white.bitmap)
+        DeleteObject(white.bitmap);
+    return distance;
+}
+
+static int CaptureWindow(HDC dc, HWND window, PIXELS *p)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    if (!MakePixels(dc, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), p))
+        return 0;
+    HDC screen = GetDC(NULL);
+    HGDIOBJ old = SelectObject(dc, p->bitmap);
+    BitBlt(dc, 0, 0, p->w, p->h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    SelectObject(dc, old);
+    ReleaseDC(NULL, screen);
+    return 1;
+}
+
+static BOOL CALLBACK MatchIconControl(HWND hwnd, LPARAM lp)
+{
+    char cls[32];
+    if (!IsWindowVisible(hwnd) || !GetClassNameA(hwnd, cls, sizeof(cls)) || lstrcmpiA(cls, "Static") != 0 ||
+        (GetWindowLongA(hwnd, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+        return TRUE;
+    *(HWND *)lp = hwnd;
+    return FALSE;
+}
+
+UINT ReadMessageBoxIcon(HWND box)
+{
+    static const struct {
+        LPCSTR id;
+        UINT style;
+    } kIcons[] = {
+        {IDI_HAND, MB_ICONERROR},
+        {IDI_EXCLAMATION, MB_ICONWARNING},
+        {IDI_QUESTION, MB_ICONQUESTION},
+        {IDI_ASTERISK, MB_ICONINFORMATION},
+    };
+    const int kCloseEnough = 48;  /* mean distance over R, G and B of a drawn icon */
+    HWND control = NULL;
+    EnumChildWindows(box, MatchIconControl, (LPARAM)&control);
+    if (control == NULL)
+        return 0;
+    HDC dc = CreateCompatibleDC(NULL);
+    UINT found = 0;
+    /* Other programs' windows on the same screen may cover the box for a
+       while: it is raised and drawn again before every look. */
+    for (int attempt = 0; attempt < 60 && found == 0; attempt++, Sleep(50)) {
+        SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RedrawWindow(box, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        PIXELS screen = {};
+        if (!CaptureWindow(dc, control, &screen))
+            break;
+        int best = kCloseEnough;
+        for (const auto &icon : kIcons) {
+            int d = IconDistance(dc, &screen, icon.id);
+            if (d < best) {
+                best = d;
+                found = icon.style;
+            }
+        }
+        DeleteObject(screen.bitmap);
+    }
+    DeleteDC(dc);
+    return found;
 }
 
 int ReadMessageBoxText(HWND box, char *text, int size)

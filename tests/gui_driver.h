@@ -1,5 +1,6 @@
-/* Driving the real editor from a test: start it in a program folder, find
-   its windows, read and answer its message boxes, wait for its end. */
+/* Driving the real editor from a test: start it in a program folder, wait
+   for its frame, find its windows, read and answer its message boxes, send
+   it messages, close it and wait for its end. */
 #ifndef QN_GUI_DRIVER_H
 #define QN_GUI_DRIVER_H
 
@@ -23,5 +24,25 @@ int PressDialogButton(HWND dialog, int id);
 /* Waits for the process to end and gives its exit code; 0 on time-out (the
    process is then killed). Closes both handles either way. */
 int WaitEditorExit(PROCESS_INFORMATION *pi, DWORD timeoutMs, DWORD *exitCode);
+/* The editor's frame (class "Quillnote") once it is shown, waited for up to
+   timeoutMs; NULL when none came. */
+HWND WaitEditorFrame(DWORD pid, DWORD timeoutMs);
+/* A window anywhere below parent with the class and window name (NULL any);
+   NULL when there is none. */
+HWND FindChildWindow(HWND parent, const char *className, const char *name);
+/* A window's title (a message box's caption) into text (size bytes); 1/0. */
+int ReadWindowTitle(HWND window, char *text, int size);
+/* The icon a message box shows, as its MB_ICON... style (MB_ICONERROR,
+   MB_ICONWARNING, MB_ICONQUESTION, MB_ICONINFORMATION); 0 when it shows
+   none or none of them could be recognised on the screen. */
+UINT ReadMessageBoxIcon(HWND box);
+/* Sends a message to a window of the editor and waits up to 5 s for the
+   answer; 1 with the result, 0 when the editor did not answer. */
+int SendEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+/* Asks the editor to close through its frame and waits for its end, as
+   WaitEditorExit does. */
+int CloseEditor(HWND frame, PROCESS_INFORMATION *pi, DWORD timeoutMs, DWORD *exitCode);
+/* The rectangle of a child window in its parent's client coordinates. */
+RECT ChildRectInParent(HWND child);
 
 #endif

@@ -1,28 +1,66 @@
 // The real editor started as a second process: what it shows when a piece of
-// its program folder is missing.
+// its program folder is missing, the frame it opens with its panes, the title
+// of a named file, the warning of a relative name and its clean end.
 #include <gtest/gtest.h>
 #include <string>
 #include "gui_driver.h"
+#include "support.h"
 
-// Starts the editor in folder and expects exactly one message box with text,
-// after which the start ends with exit code 0.
-static void ExpectStartRefusedWith(const char *folder, const char *text)
+namespace {
+
+const DWORD kWaitMs = 20000;
+
+// A message box of the editor: its text and icon, then OK is pressed.
+void ExpectBoxAndPressOk(const PROCESS_INFORMATION &pi, const char *text, UINT icon)
 {
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartEditor(folder, "", &pi));
-    HWND box = WaitProcessWindow(pi.dwProcessId, "#32770", "Quillnote", 30000);
+    HWND box = WaitProcessWindow(pi.dwProcessId, "#32770", NULL, kWaitMs);
     ASSERT_NE(box, nullptr) << "no message box came";
+    char caption[256] = {};
+    ASSERT_TRUE(ReadWindowTitle(box, caption, sizeof(caption)));
+    EXPECT_STREQ(caption, "Quillnote");
     char shown[512] = {};
     ASSERT_TRUE(ReadMessageBoxText(box, shown, sizeof(shown)));
     EXPECT_STREQ(shown, text);
+    EXPECT_EQ(ReadMessageBoxIcon(box), icon);
     PressDialogButton(box, IDOK);
+}
+
+std::string TitleOf(HWND window)
+{
+    char title[512] = {};
+    EXPECT_TRUE(ReadWindowTitle(window, title, sizeof(title)));
+    return title;
+}
+
+// The frame of a running editor with its edit pane and status bar, laid out
+// so the pane fills what the status bar leaves of the client area.
+void ExpectLaidOutFrame(HWND frame)
+{
+    HWND edit = FindChildWindow(frame, "QNChild", "QNChildWindow1");
+    ASSERT_NE(edit, nullptr);
+    HWND status = FindChildWindow(frame, "msctls_statusbar32", NULL);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(GetParent(status), frame);
+    EXPECT_EQ(GetDlgCtrlID(status), 6);
+    EXPECT_TRUE(IsWindowVisible(status));
+    RECT client, pane = ChildRectInParent(edit), bar = ChildRectInParent(status);
+    GetClientRect(frame, &client);
+    EXPECT_EQ(pane.left, 0);
+    EXPECT_EQ(pane.top, 0);
+    EXPECT_EQ(pane.right, client.right);
+    EXPECT_EQ(pane.bottom, bar.top);
+    EXPECT_EQ(bar.bottom, client.bottom);
+}
+
+void ExpectCleanClose(HWND frame, PROCESS_INFORMATION *pi)
+{
     DWORD code = 99;
-    EXPECT_TRUE(WaitEditorExit(&pi, 30000, &code));
+    EXPECT_TRUE(CloseEditor(frame, pi, kWaitMs, &code));
     EXPECT_EQ(code, 0u);
 }
 
 // The folder of this test program, where the build puts the too-old libraries.
-static std::string TestFolder()
+std::string TestFolder()
 {
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(NULL, path, sizeof(path));
@@ -30,12 +68,19 @@ static std::string TestFolder()
     return s.substr(0, s.rfind('\\') + 1);
 }
 
+}  // namespace
+
 TEST(GuiStartup, MissingDialogLibraryIsReportedAndEndsTheStart)
 {
     const char *skip[] = {"qnres.dll", NULL};
     char folder[MAX_PATH];
     ASSERT_TRUE(MakeProgramFolderCopy(skip, folder, sizeof(folder)));
-    ExpectStartRefusedWith(folder, "qnres.dllが見つかりません。\n終了します。");
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(StartEditor(folder, "", &pi));
+    ExpectBoxAndPressOk(pi, "qnres.dllが見つかりません。\n終了します。", MB_ICONERROR);
+    DWORD code = 99;
+    EXPECT_TRUE(WaitEditorExit(&pi, kWaitMs, &code));
+    EXPECT_EQ(code, 0u);
     RemoveFolderTree(folder);
 }
 
@@ -53,7 +98,87 @@ TEST(GuiStartup, LibraryOfVersion368IsRefusedByName)
         ASSERT_TRUE(MakeProgramFolderCopy(skip, folder, sizeof(folder)));
         std::string from = TestFolder() + "oldlib\\" + c.dll;
         ASSERT_TRUE(CopyFileA(from.c_str(), (std::string(folder) + c.dll).c_str(), FALSE)) << from;
-        ExpectStartRefusedWith(folder, c.message);
+        PROCESS_INFORMATION pi = {};
+        ASSERT_TRUE(StartEditor(folder, "", &pi));
+        ExpectBoxAndPressOk(pi, c.message, MB_ICONERROR);
+        DWORD code = 99;
+        EXPECT_TRUE(WaitEditorExit(&pi, kWaitMs, &code));
+        EXPECT_EQ(code, 0u);
         RemoveFolderTree(folder);
     }
+}
+
+TEST(GuiStartup, NoArgumentsOpenAnUntitledFrameWithItsPanes)
+{
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(StartEditor(ProgramFolder(), "", &pi));
+    HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+    ASSERT_NE(frame, nullptr) << "no frame came";
+    EXPECT_EQ(TitleOf(frame), "新規ファイル");
+
+    HWND edit = FindChildWindow(frame, "QNChild", "QNChildWindow1");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(GetParent(edit), frame);
+    EXPECT_EQ(GetDlgCtrlID(edit), 0);
+    EXPECT_TRUE(IsWindowVisible(edit));
+    HWND lineNum = FindChildWindow(edit, "QNLineNum", "QNLineNumWindow1");
+    ASSERT_NE(lineNum, nullptr);
+    EXPECT_EQ(GetParent(lineNum), edit);
+    EXPECT_EQ(GetDlgCtrlID(lineNum), 4);
+    ExpectLaidOutFrame(frame);
+
+    // A new size lays the panes out again.
+    ASSERT_TRUE(SetWindowPos(frame, NULL, 0, 0, 500, 360, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    LRESULT ignored;
+    ASSERT_TRUE(SendEditorMessage(frame, WM_NULL, 0, 0, &ignored));
+    ExpectLaidOutFrame(frame);
+
+    // The frame swallows the registered wheel message.
+    UINT wheel = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
+    LRESULT answer = 1;
+    ASSERT_TRUE(SendEditorMessage(frame, wheel, 120, 0, &answer));
+    EXPECT_EQ(answer, 0);
+    ExpectCleanClose(frame, &pi);
+}
+
+TEST(GuiStartup, NamedFileIsShownInTheTitle)
+{
+    char temp[MAX_PATH], folder[MAX_PATH];
+    GetTempPathA(sizeof(temp), temp);
+    std::string made = std::string(temp) + "qn_title_" + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(made.c_str(), NULL));
+    ASSERT_GT(GetLongPathNameA(made.c_str(), folder, sizeof(folder)), 0u);
+    std::string dir = std::string(folder) + "\\";
+    std::string file = dir + "a.c";
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(StartEditor(ProgramFolder(), ("\"" + file + "\"").c_str(), &pi));
+    HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+    ASSERT_NE(frame, nullptr) << "no frame came";
+    EXPECT_EQ(TitleOf(frame), "a.c [ " + dir + " ]");
+    ExpectCleanClose(frame, &pi);
+    RemoveFolderTree(dir.c_str());
+}
+
+TEST(GuiStartup, RelativeNameWarnsAndStartsUntitled)
+{
+    char folder[MAX_PATH];
+    ASSERT_TRUE(MakeProgramFolderCopy(NULL, folder, sizeof(folder)));
+    std::string relative = std::string(folder) + "a.txt";
+    HANDLE h = CreateFileA(relative.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(StartEditor(folder, "a.txt", &pi));
+    ExpectBoxAndPressOk(pi, "指定されたファイル名は絶対パスで指定されていません。\n新規ファイルとして起動します。",
+                        MB_ICONWARNING);
+    HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+    ASSERT_NE(frame, nullptr) << "no frame came after the warning";
+    EXPECT_EQ(TitleOf(frame), "新規ファイル");
+    ExpectCleanClose(frame, &pi);
+    RemoveFolderTree(folder);
 }

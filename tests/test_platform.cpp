@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "support.h"
+#include "gui_driver.h"
 #include "shell.h"
 #include "dialogs.h"
 #include "qn_dialog_ids.h"
@@ -51,20 +52,16 @@ TEST(Platform, ProgramFolderHoldsTheEditorAndItsLibraries)
 }
 
 // The editor itself passes the version gate and needs no DLL but the
-// system's and ours: started from its folder, it must run and end normally.
+// system's and ours: started from its folder, it must show its frame and
+// end normally when closed.
 TEST(Platform, EditorStartsWithTheShippedLibraries)
 {
-    std::string exe = std::string(ProgramFolder()) + "Quillnote_0171.exe";
-    std::string cmd = "\"" + exe + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(NULL, &cmd[0], NULL, NULL, FALSE, 0, NULL, ProgramFolder(), &si, &pi));
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    ASSERT_TRUE(StartEditor(ProgramFolder(), "", &pi));
+    HWND frame = WaitEditorFrame(pi.dwProcessId, 60000);
+    EXPECT_NE(frame, nullptr) << "the editor did not get as far as its frame";
     DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    EXPECT_TRUE(CloseEditor(frame, &pi, 60000, &code));
     EXPECT_EQ(code, 0u);
 }
 

@@ -1,0 +1,13 @@
+/* Identifiers of the editor's own resources (shell/quillnote.rc). Read by
+   windres as well as the compiler, so nothing but #defines may stand here. */
+#ifndef QN_PROGRAM_IDS_H
+#define QN_PROGRAM_IDS_H
+
+#define IDC_LINENUM_CURSOR  103   /* the line-number pane's cursor, pointing at the text */
+#define IDI_QUILLNOTE       106   /* the program icon */
+
+/* String-table entries naming an untitled file. */
+#define IDS_UNTITLED_FOLDER 122   /* a folder text with its trailing backslash */
+#define IDS_UNTITLED_NAME   123   /* "新規ﾌｧｲﾙ1" */
+
+#endif

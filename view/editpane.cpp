@@ -1,0 +1,32 @@
+/* The edit pane's window procedure and its painting, and the choice of the
+   active pane. Only the window colour is painted so far: the text, caret
+   and input of a pane are built on the line store. No file or store access
+   here. */
+#include "view.h"
+#include "shell.h"
+
+BYTE ActivePane;
+
+HWND GetActiveEditPane(void)
+{
+    return ActivePane == 1 && AppData.hwndEdit2 != NULL ? AppData.hwndEdit2 : AppData.hwndEdit1;
+}
+
+void PaintEditPane(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+    EndPaint(window, &ps);
+}
+
+LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        PaintEditPane(window);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
