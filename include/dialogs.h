@@ -3,11 +3,72 @@
 #define DIALOGS_H
 
 #include <windows.h>
+#include "qn_limits.h"
 
 /* The dialog template library, loaded from g_qnresPath on first use; NULL
    when it cannot be loaded (the next call tries again). */
 HMODULE GetQnresModule(void);
 /* Frees the library once, if it was loaded. */
 void FreeQnresModule(void);
+
+/* ---- Conventions every dialog follows ----
+   A dialog procedure calls its initialisation handler on WM_INITDIALOG and
+   then centres itself over the window its opener names; WM_COMMAND goes to
+   its command handler (IDOK, IDCANCEL, IDHELP = 9 opens its help topic).
+   Each case ends with SetDialogResult, which stores the value as the
+   dialog's message result and returns it. */
+INT_PTR SetDialogResult(HWND dialog, INT_PTR result);
+
+/* Where a dialog of the size of the dialog rectangle goes when centred over
+   reference (integer halves), moved back inside work when it would pass its
+   right or bottom edge and then raised to at least its left and top. */
+void ComputeCenteredPos(const RECT *dialog, const RECT *reference, const RECT *work, POINT *pos);
+/* Moves dialog, keeping its size and Z order, centred over reference (NULL:
+   the work area) and clamped to the work area. 1, or 0 when a rectangle
+   could not be read or the move failed. */
+int CenterDialog(HWND dialog, HWND reference);
+
+/* ---- Help topics of "Quillnote.chm" ----
+   String-table entries of the program: "Quillnote.chm::/4.エディタ", the
+   dialog's topic and ".htm>wintype01". */
+#define IDS_HELP_SELECTKV1FOLDER 629
+
+/* HtmlHelpA of the HTML help control, loaded on first use (the registered
+   "hhctrl.ocx" server, else "hhctrl.ocx" by name); NULL while it is missing,
+   and the next call tries again. */
+typedef HWND (WINAPI *HTMLHELPPROC)(HWND owner, LPCSTR path, UINT command, DWORD_PTR data);
+HTMLHELPPROC GetHtmlHelpProc(void);
+/* The program folder followed by string topicId of module strings into path
+   (size bytes). 1, or 0 with path empty when the entry is missing or the
+   path does not fit. */
+int MakeHelpTopicPath(HMODULE strings, UINT topicId, char *path, int size);
+/* Shows topic topicId of the program's string table, owned by owner. 1 when
+   the viewer was asked; 0, and nothing happens, without the control or the
+   topic. */
+int ShowHelpTopic(HWND owner, UINT topicId);
+
+/* ---- Folders ---- */
+/* The system's folder browser (file-system folders only, with its edit box)
+   titled title, preselecting the folder in path; the selected folder's full
+   path is kept in the browser's edit, and a typed name that is no folder is
+   refused there. path holds size bytes. Returns 1 with the chosen path in
+   path; 0, path unchanged, when nothing was chosen or it does not fit. */
+int ChooseFolder(HWND owner, char *path, int size, const char *title);
+/* Creates the folder path with every missing folder above it, from the
+   deepest one that can be made downwards. Returns 1 when the whole path was
+   created; 0 when no level could be created, a deeper one failed, the path
+   does not fit a path buffer, or the whole path already existed (call it
+   for a missing folder only). */
+int CreateFolderPath(const char *path);
+
+/* ---- "SELECTKV1FOLDER": the folder of the settings file ---- */
+/* The chosen folder as a full path (with or without a trailing backslash),
+   left here for the opener's caller; empty unless the dialog ended with 1. */
+extern char g_kv1ChosenFolder[QN_PATH_SIZE - 1];
+/* Opens the dialog without owner, its edit preset with presetFolder (NULL
+   or "" for none; the folder of the registered settings file). Returns 1
+   when an existing or newly created folder was chosen, 0 when cancelled,
+   -1 when the template could not be found. */
+int OpenSelectKv1FolderDialog(const char *presetFolder);
 
 #endif

@@ -10,4 +10,8 @@
 #define IDC_VER_FOLDER      1174
 #define IDC_VER_NOTICE      1175
 
+/* SELECTKV1FOLDER; OK, Cancel and Help are IDOK, IDCANCEL and IDHELP (9) */
+#define IDC_KV1_BROWSE      1029  /* button: pick the folder */
+#define IDC_KV1_FOLDER      1030  /* edit: the folder of the settings file */
+
 #endif
