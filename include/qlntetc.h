@@ -21,6 +21,135 @@ int SetStructPointer(TPALLCACHE_MNG *tpAllCache, SETTINGDATA *setting, EMPTYPAGE
                      SELECTWORK *selectWork, SEARCHSTR *searchStr, REPLACESTR *replaceStr,
                      SURROUNDSYMBOL *surround, TMPOFFSET_MNG *tmpOffset, BYTE *charClassTable);
 
+/* ---- Line cache (pages of line records, paged to a work file) ----
+   Cache offsets are 32-bit; page i covers [i * P, (i + 1) * P) with P the
+   clamped SETTINGDATA.cachePageSize. A page pointer stays valid while the
+   page is in memory: the append page, the pages of TPALLCACHE_MNG.pinnedPage
+   and pinnedPage2, and the pages returned by the last QN_CACHE_RECENT_PAGES
+   calls of GetTmpCachePage or CreateNewTmpCachePage are never paged out.
+   Whoever writes into a page sets TMPPAGE_CHANGED in its head, or the change
+   is lost when the page is paged out. */
+
+/* Resets the cache state and the pins. Returns 1. */
+int TmpCacheInit(void);
+/* Opens an empty cache: clamps SETTINGDATA.cachePageSize to
+   QN_MIN_PAGE_SIZE..QN_MAX_PAGE_SIZE in steps of QN_PAGE_SIZE_STEP, writes
+   the clamped size back, reserves the page table. The work file is made on
+   first need. Returns 1, or 0 when the page table cannot be reserved. */
+int CreateTmpCache(void);
+/* Drops every page and the page table; the chain fields of TPALLCACHE_MNG
+   are emptied and the pins released. The work file stays open (the
+   program's DestroyTmpFile closes it). Returns 1. */
+int DeleteTmpCacheAll(void);
+/* Sets how many pages may stay in memory (0: the default of 64 MB worth);
+   fewer than QN_CACHE_MIN_MEMORY_PAGES are raised to that. Pages beyond the
+   budget are paged out at once. Returns 1. */
+int SetTmpCacheMemoryPages(DWORD pages);
+
+typedef struct TMPCACHE_STATS {
+    DWORD pageSize;       /* bytes of a page */
+    DWORD pageCount;      /* pages made since CreateTmpCache (page indexes 0 .. pageCount - 1) */
+    DWORD memoryPages;    /* the budget of pages in memory */
+    DWORD residentPages;  /* pages in memory now */
+    DWORD pagesWritten;   /* pages written to the work file since TmpCacheInit */
+    DWORD pagesRead;      /* pages read back from it since TmpCacheInit */
+} TMPCACHE_STATS;
+/* Fills stats. Returns 1. */
+int GetTmpCacheStats(TMPCACHE_STATS *stats);
+
+/* The page holding a cache offset. mode 1 (pane ignored): every direct read
+   or write of a record; mode 0: loading nodes for a pane, the same page;
+   both return NULL when the offset lies beyond the pages made or the page
+   cannot be read back. mode 2 (offset ignored): the append page, the first
+   page of the document when the cache has none yet. */
+BYTE *GetTmpCachePage(int mode, DWORD offset, int pane);
+/* A new page with its head set (baseOffset, freeSize page size - 16,
+   appendOffset baseOffset + 16, changed) and zeroed records. kind 2: the
+   next append page, an empty page of EMPTYPAGEDATA reused first; kind 3: the
+   first page of a new document, only while the cache holds no page. NULL
+   when memory and disk are exhausted or the offset space is full. The
+   caller makes it the append page (SetTmpCacheAppendPage). */
+BYTE *CreateNewTmpCachePage(int kind);
+/* Retires the current append page (its head written from appendFree and
+   TPALLCACHE_MNG.appendOffset, changed; an empty one goes to the empty list,
+   a half-free one to the merge list) and makes page, from
+   CreateNewTmpCachePage(2), the append page. Returns 1, 0 for a NULL page. */
+int SetTmpCacheAppendPage(BYTE *page);
+
+/* Capacity of a record for a line of length bytes: length rounded up to a
+   multiple of 8 (0 for length <= 0). */
+int GetLDataSpace(int length);
+/* The record at a cache offset, its page loaded (mode 1), or NULL when the
+   page cannot be had or the record would not lie inside its page. */
+TMPCACHE_LINEHEAD *GetTmpCacheLine(DWORD offset);
+/* Writes a new record (|length| bytes, at most QN_MAX_LINE_LENGTH; a
+   negative length reserves the bytes without copying text) at
+   TPALLCACHE_MNG.appendOffset and links it between prevOffset and
+   nextOffset (0: it becomes the head or the tail). The append page must
+   have room for GetLDataSpace(|length|) + 16 bytes. Returns the new offset,
+   or 0 with nothing written when there is no room, the length is too long
+   or a neighbour's page cannot be had. */
+DWORD WriteOneLineTmpCache(const BYTE *text, int length, BYTE flags, WORD areaSelNo,
+                           DWORD prevOffset, DWORD nextOffset);
+/* prevOffset's record gets nextOffset as its next (headOffset = nextOffset
+   when prevOffset is 0) and nextOffset's record prevOffset as its previous
+   (tailOffset when nextOffset is 0); pages marked changed. Returns 1, or 0
+   with nothing written when a page cannot be had. */
+int LinkTmpCacheLines(DWORD prevOffset, DWORD nextOffset);
+/* Frees the record at offset: dead bit; its bytes go to appendFree (append
+   page) or to its page's freeSize, an emptied page to the empty list and a
+   half-free one to the merge list. The chain is not touched. Returns 1, -1
+   when the record was already dead, 0 when its page cannot be had. */
+int FreeOneLineTmpCache(DWORD offset);
+/* A new record holding node's length, text, areaSelNo and flag bits 5-7,
+   linked between prevOffset and nextOffset, a new append page opened when
+   needed. Returns its offset, or 0. */
+DWORD CreateOneLineTmpCache2(LINEDATA_STRC *node, DWORD prevOffset, DWORD nextOffset);
+/* Afterwards node's record holds its length, text and areaSelNo: in place
+   when the length fits the record's capacity, else in a new record at the
+   same place of the chain (the old one freed, CoordinationOffset). Clears
+   the node's modified bit. Returns 1, 0 when the record cannot be had or
+   written (the old record is then kept). */
+int OverWriteOneLineToTmpCache(LINEDATA_STRC *node);
+/* Writes back every modified node of pane 0's window and, in split view,
+   pane 1's. Returns 1, 0 when a node could not be written (the others are). */
+int WriteBackLineListToTmpCache(void);
+/* Rebuilds MARGEDATA.offsetList from both windows (pane 1 only in split
+   view): ascending cache offset, each node once. Returns the entry count. */
+int MakeOffsetList(void);
+/* Every index entry holding oldOffset, the offset-list entry (kept in
+   order) and APPDATA.lastLookupOffset hold newOffset afterwards. Returns 1,
+   -1 when there was nothing to do. */
+int CoordinationOffset(DWORD oldOffset, DWORD newOffset);
+/* The index entry with the greatest lineNo <= line, or NULL (no entries, or
+   line before the first); *last (when given) is set to 1 when no entry
+   follows it, else 0. */
+TMPOFFSET *SearchOffsetArrArea(DWORD line, int *last);
+/* The cache offset of the record n records after (n < 0: before) the one at
+   offset, or 0 when the chain ends first or a page cannot be had. */
+DWORD GetTmpCacheOffset(DWORD offset, int n);
+
+/* The page of page pointer page becomes a merge candidate, at most once and
+   at most QN_MERGE_SLOTS of them. Returns 1, -1 when it already is one, 0
+   when the list is full or page is no cache page. */
+int EntryMargePage(BYTE *page);
+/* The page at baseOffset leaves the merge list. Returns 1, -1 when it was
+   not on it. */
+int DeleteMargeArray(DWORD baseOffset);
+/* The empty page at baseOffset goes to the free pages for reuse (mode 0).
+   Returns 1, -1 when it already is free, 0 for no cache page. */
+int EntryEmptyTmpCachePage(DWORD baseOffset, int mode);
+/* Debugging: compares every page in memory that is not marked changed with
+   its copy in the work file. Returns the number that differ (0 = sound), or
+   -1 when a copy cannot be read. */
+int VerifyTmpCacheCleanPages(void);
+
+/* The record at offset inside page (page pointer from GetTmpCachePage). */
+static inline TMPCACHE_LINEHEAD *TmpCacheRecord(BYTE *page, DWORD offset)
+{
+    return (TMPCACHE_LINEHEAD *)(page + (offset - ((TMPCACHE_PAGEHEAD *)page)->baseOffset));
+}
+
 /* ---- Text ---- */
 /* 0 when the two texts are equal, else <0 or >0 by the first differing byte. */
 int OrgStrCmp(const char *a, const char *b);
@@ -62,6 +191,21 @@ char *SkipNumberChar(const char *text, int length);
    from the character boundary at or after offset from, matches starting only
    on character boundaries; NULL when there is none. */
 char *SimpleStrSearch(const char *pattern, int patternLength, int from, const char *text, int textLength);
+
+/* ---- Registry and hashes ---- */
+#define QN_REGISTRY_TEXT_SIZE 261   /* a registry text, at most 260 characters + NUL */
+#define QN_HASH_BUCKETS       2048  /* keyword buckets of CalcHacheCode */
+/* The string value name of an open key into out (size bytes, always
+   NUL-terminated); 1, or 0 with out empty when it is missing, of another
+   type or does not fit. */
+int ReadRegistryKey(HKEY key, const char *name, char *out, int size);
+/* Writes text (below QN_REGISTRY_TEXT_SIZE bytes) as the string value name;
+   1 on success. */
+int WriteRegistryKey(HKEY key, const char *name, const char *text);
+/* The keyword bucket of a text, 0 to QN_HASH_BUCKETS - 1. */
+int CalcHacheCode(const char *text);
+/* A 32-bit hash of text, up to its NUL or length bytes (length < 0: the NUL). */
+DWORD CalcHashCode32(const char *text, int length);
 
 #ifdef __cplusplus
 }

@@ -40,6 +40,28 @@ static_assert(QN_PAGE_SIZE_STEP % 16 == 0 && QN_MIN_PAGE_SIZE % QN_PAGE_SIZE_STE
 static_assert(QN_DEFAULT_PAGE_SIZE >= QN_MIN_PAGE_SIZE, "default page size below the minimum");
 static_assert(QN_MAX_RECORD_CAPACITY <= 0xFFFF, "capacity is a 16-bit field");
 
+/* Pages of the line cache kept in memory: 64 MB worth by default, never
+   fewer than the pages that cannot be paged out at one moment (the pages
+   returned by the last few lookups, which callers hold at once, plus the
+   append page and the two pinned pages) and a little room to page. */
+#define QN_CACHE_MEMORY_BYTES   (64u * 1024u * 1024u)
+#define QN_CACHE_RECENT_PAGES   4        /* pages of the last lookups kept in memory */
+#define QN_CACHE_MIN_MEMORY_PAGES 8
+static_assert(QN_CACHE_MIN_MEMORY_PAGES >= QN_CACHE_RECENT_PAGES + 3 + 1,
+              "the memory budget must leave one page that can be paged out");
+
+/* Line nodes and their texts (two private heaps). */
+#define QN_LINE_NODE_HEAP_SIZE  33600     /* initial bytes of the node heap */
+#define QN_LINE_TEXT_HEAP_SIZE  24780800  /* initial bytes of the text heap */
+#define QN_LINE_TEXT_CLASS_MAX  30720     /* largest text buffer, for lines above 15,360 bytes */
+static_assert(QN_LINE_TEXT_CLASS_MAX >= 2 * QN_MAX_LINE_LENGTH, "a joined line fits the largest buffer");
+
+/* Line-number index: a sample entry every 100 lines while a file is read,
+   neighbouring entries kept 50 to 100 lines apart while editing. */
+#define QN_TMPOFFSET_READ_STEP  100
+#define QN_TMPOFFSET_MIN_GAP    50
+#define QN_TMPOFFSET_MAX_GAP    100
+
 /* Start-up arguments. */
 #define QN_ARGS_LINE_SIZE       520      /* work copy of the command line, NUL included */
 #define QN_ARGS_MESSAGE_SIZE    1024     /* a refusal box quoting at most that copy */

@@ -61,6 +61,8 @@ typedef struct TPALLCACHE_MNG {
     TMPCACHE_LINEHEAD *loadPrevRecord;    /* record appended last while reading, NULL at line 1 */
     DWORD pinnedPage;          /* a cache offset whose page must stay in memory, QN_NO_PIN none */
     DWORD appendPage;          /* baseOffset of the append page */
+    DWORD pinnedPage2;         /* a second such offset, for changes that keep two pages
+                                  (both neighbours of a new record, the two pages of a merge) */
 } TPALLCACHE_MNG;
 
 /* One loaded node by cache offset, for SearchLineDataByOffset. */
@@ -184,12 +186,41 @@ typedef struct APPDATA {
     int   fileId;             /* the information window's number for the file, 1 by default */
     int   projectStart;       /* 1 when a project file was named */
     int   fromInfoWin;        /* 1 when the information window started this editor */
+    /* The shared store: this instance's place among the editors of the user. */
+    int   editorNo;           /* 1-based file-name record and mailslot number; 7702 while handing over */
+    int   handedOver;         /* 1: start-up handed the file or project to another editor */
+    HANDLE hEditFileMutex;    /* per-file mutex of the edited file; its existence is the lock */
+    HANDLE hMailslot;         /* the own mailslot, read side */
+    int   schRepMode;         /* non-zero while a search or replace run is active */
+    /* Common settings kept here (their bytes in COMMONSETTINGDATA). */
+    BYTE  useInfoWin;
+    BYTE  saveSingleFileState;
+    BYTE  noWindowRestore;
+    BYTE  keepFrameCreateSize;
+    BYTE  infoWinOption97;
+    BYTE  infoWinOptions99[4];
+    DWORD resultLineLimit;    /* result lines of a search-all */
+    DWORD infoWinNumbers[2];
+    DWORD infoWinBufferSize;  /* bytes */
+    RECT  infoWinRects[3];
+    RECT  frameCreateRect;
 } APPDATA;
 
 typedef struct SETTINGDATA {
     DWORD cachePageSize;      /* bytes of a line-cache page, default 65,536 */
     DWORD undoBufferSize;     /* bytes of the undo buffer, default 5,120,000 */
     DWORD delLineRingSize;    /* entries of the deleted-line ring, default 1000 */
+    /* Options in force for the edited file (0 or 1 unless stated). */
+    int   autoIndent, eofMarkOnSave, backupCopy, writeBom;
+    int   tabSize;            /* half-width characters, 1 to 16 */
+    int   lineSpacing;        /* pixels added to a row, 1 to 100 */
+    int   showEofMark, showTabMark, showNewlineMark, showWideSpaceMark, showSpaceMark;
+    int   showLineNumbers, caretLineMark;
+    int   colorScheme;        /* 0 system colours, 1 the dark scheme */
+    BYTE  colorIndex[36];     /* per colour slot the palette entry + 1, 0 the scheme's colour */
+    BYTE  palette[48];        /* 16 entries of red, green, blue */
+    int   markSameStr, sameStrMatchCase, sameStrWholeWord, sameStrSkipBlank;
+    int   compileSave, compileSecondFlag, startTopMost, bufferedDraw, askIdentifier;
 } SETTINGDATA;
 
 typedef struct MEMDATA {

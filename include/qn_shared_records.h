@@ -1,0 +1,346 @@
+/* The records that every editor process of one Windows user shares through
+   named file mappings: page 0 of the main mapping, the file-name table, the
+   project table, the settings data and the head of a keyword page. Their
+   layouts are read in place by every running instance (and the settings data
+   are also the ".kv1" file's layout), so every size and offset is fixed and
+   static_asserted here. Nothing in this header allocates or calls the system.
+   Everything read from these records is untrusted: an instance of another
+   build or program may have written it, so counts and offsets are checked
+   against the bounds below before use. */
+#ifndef QN_SHARED_RECORDS_H
+#define QN_SHARED_RECORDS_H
+
+#include <windows.h>
+#include <stddef.h>
+#include "qn_limits.h"
+
+/* ---- Sizes and bounds of the shared store ---- */
+
+#define QN_MM_PAGE_SIZE_MIN     0x40000   /* main page size unless the granularity is larger */
+#define QN_MM_PAGE_TOTAL        124       /* pages of the main mapping */
+#define QN_MM_FIRST_KEYWORD_PAGE 4        /* pages 0-3: header, reserved, projects, reserved */
+#define QN_MM_KEYWORD_PAGE_MAX  120       /* keyword pages 4-123 */
+#define QN_SUB_MAPPING_SIZE     0x200000  /* the file-name table and the settings data, each */
+#define QN_FILENAME_SLOT_MAX    7700      /* FILENAMEDATA records */
+#define QN_HANDOVER_EDITOR_NO   7702      /* an instance that hands its file over (7,700 + 2) */
+#define QN_IDENT_SIZE           48        /* identification text field */
+#define QN_OBJECT_NAME_SIZE     260       /* a kernel object name, NUL included */
+#define QN_USER_NAME_SIZE       260       /* GetUserNameA's buffer */
+#define QN_SYMBOL_KEY_VK_SIZE   20        /* SymbolKeyVkTable, 12 entries used */
+#define QN_SYMBOL_KEY_COUNT     12
+#define QN_KEY_TABLE_ROWS       4
+#define QN_KEY_TABLE_COLUMNS    256
+#define QN_PROJECT_SCH_STATE_SIZE 16167
+
+/* Area kinds: the first 16-bit word of every area. */
+#define QN_AREA_HEADER          0
+#define QN_AREA_FILENAME        1
+#define QN_AREA_PROJECT         2
+#define QN_AREA_SETTING         3
+#define QN_AREA_KEYWORD         4
+
+#define QN_MM_IDENT             "$QLNT$mmFileIdentStr$V1.71"
+#define QN_FILENAME_IDENT       "$QLNT$FileNameMMFileIdentStr$V1.71"
+#define QN_SETTING_IDENT        "$QLNT$SettingDataMMFileIdentStr$V1.71"
+
+#pragma pack(push, 1)
+
+/* ---- Page 0 of the main mapping ---- */
+
+typedef struct MMFILEHEADER {
+    WORD kind;                          /* QN_AREA_HEADER */
+    char identStr[QN_IDENT_SIZE];       /* QN_MM_IDENT, rest zero */
+    WORD reserved50;
+    WORD pageCount;                     /* pages in use: 4, +1 per keyword page; at most 124 */
+    BYTE symbolKeyVk[QN_SYMBOL_KEY_VK_SIZE];                /* SymbolKeyVkTable */
+    BYTE keyTable[QN_KEY_TABLE_ROWS][QN_KEY_TABLE_COLUMNS]; /* command numbers, 0 none */
+    WORD slotCount;                     /* FILENAMEDATA records in use, at most 7,700 */
+    WORD slotHighWater;                 /* highest record number ever used, at most 7,700 */
+    WORD reserved1102;
+    DWORD pageSize;                     /* the main page size, bytes */
+    BYTE reserved1108;
+    BYTE projectSchState[QN_PROJECT_SCH_STATE_SIZE]; /* read by project searches only */
+} MMFILEHEADER;
+static_assert(sizeof(MMFILEHEADER) == 17276, "page 0 header is 17,276 bytes");
+static_assert(offsetof(MMFILEHEADER, identStr) == 2, "identification at 2");
+static_assert(offsetof(MMFILEHEADER, pageCount) == 52, "page count at 52");
+static_assert(offsetof(MMFILEHEADER, symbolKeyVk) == 54, "symbol keys at 54");
+static_assert(offsetof(MMFILEHEADER, keyTable) == 74, "key table at 74");
+static_assert(offsetof(MMFILEHEADER, slotCount) == 1098, "slot count at 1098");
+static_assert(offsetof(MMFILEHEADER, slotHighWater) == 1100, "high-water mark at 1100");
+static_assert(offsetof(MMFILEHEADER, pageSize) == 1104, "page size at 1104");
+static_assert(offsetof(MMFILEHEADER, projectSchState) == 1109, "project search state at 1109");
+
+/* ---- The file-name table (its own mapping) ---- */
+
+typedef struct FILENAMEDATA {
+    WORD pathLength;                    /* bytes of path, 0 = free record; below QN_PATH_SIZE */
+    WORD instanceNo;                    /* the record's 1-based number; names the instance's mailslot */
+    WORD projectIndex;                  /* the instance's PROJECTDATA entry */
+    BYTE modified;                      /* 1 while the instance's file has unsaved changes */
+    char path[QN_PATH_SIZE];            /* the edited file's full path, lower-cased, NUL-terminated */
+} FILENAMEDATA;
+static_assert(sizeof(FILENAMEDATA) == 268, "a file-name record is 268 bytes");
+static_assert(offsetof(FILENAMEDATA, modified) == 6 && offsetof(FILENAMEDATA, path) == 7,
+              "file-name record layout");
+
+typedef struct FILENAMETABLE {
+    WORD kind;                          /* QN_AREA_FILENAME */
+    char identStr[QN_IDENT_SIZE];       /* QN_FILENAME_IDENT */
+    FILENAMEDATA record[QN_FILENAME_SLOT_MAX];  /* record n (1-based) is record[n - 1] */
+} FILENAMETABLE;
+static_assert(offsetof(FILENAMETABLE, record) == 50, "records start at 50");
+static_assert(sizeof(FILENAMETABLE) == 2063650, "7,700 records end at 2,063,650");
+static_assert(sizeof(FILENAMETABLE) <= QN_SUB_MAPPING_SIZE, "the table fits its mapping");
+
+/* ---- The project table (page 2) ---- */
+
+typedef struct PROJECTDATA {
+    BYTE projectFlag;                   /* 1 opened with a project file, 0 a single file */
+    WORD pathLength;                    /* bytes of path, 0 = free entry; below QN_PATH_SIZE */
+    char path[QN_PATH_SIZE];            /* the project file's path, or the file's own */
+} PROJECTDATA;
+static_assert(sizeof(PROJECTDATA) == 264, "a project entry is 264 bytes");
+static_assert(offsetof(PROJECTDATA, pathLength) == 1 && offsetof(PROJECTDATA, path) == 3,
+              "project entry layout");
+
+typedef struct PROJECTTABLE {
+    WORD kind;                          /* QN_AREA_PROJECT */
+    WORD count;                         /* entries, at most QN_PROJECT_ENTRY_MAX(page size) */
+    PROJECTDATA entry[1];               /* entry i is project number i; as many as the page holds */
+} PROJECTTABLE;
+static_assert(offsetof(PROJECTTABLE, entry) == 4, "entries start at 4");
+/* Entries that fit one main page. */
+#define QN_PROJECT_ENTRY_MAX(pageSize) (((pageSize) - 4) / sizeof(PROJECTDATA))
+static_assert(QN_PROJECT_ENTRY_MAX(QN_MM_PAGE_SIZE_MIN) <= 0xFFFF, "the count is 16-bit");
+
+/* ---- The settings data (its own mapping, and the ".kv1" file) ---- */
+
+typedef struct FOLDERCHOICE {
+    BYTE useFileFolder;                 /* start in the edited file's folder */
+    BYTE useProjectFolder;              /* start in the project's folder */
+    BYTE useFixed;                      /* start in folder */
+    char folder[QN_PATH_SIZE];
+} FOLDERCHOICE;
+static_assert(sizeof(FOLDERCHOICE) == 264, "a folder choice is 264 bytes");
+
+typedef struct EXTLISTENTRY {
+    char name[23];                      /* extension with its dot */
+    BYTE checked;                       /* 0: the extension's keyword page is switched off */
+} EXTLISTENTRY;
+
+#define QN_EXT_LIST_MAX         120
+#define QN_SCH_DELIMITERS_SIZE  171     /* single-byte search boundaries, at most 170 bytes + NUL */
+#define QN_SCH_DELIMITERS2_SIZE 404     /* double-byte search boundaries, at most 200 characters */
+#define QN_SCH_DELIMITERS2_MAX  200
+#define QN_BG_IMAGE_LIST_SIZE   2601
+#define QN_FONT_FACE_SIZE       34
+
+typedef struct COMMONSETTINGDATA {
+    WORD  kind;                         /* QN_AREA_SETTING */
+    char  identStr[QN_IDENT_SIZE];      /* QN_SETTING_IDENT */
+    short extCount;                     /* EXTSETTINGDATA records behind ".???" */
+    WORD  extCapacity;                  /* (main page size - 9,008) / 2,892; carried */
+    BYTE  compileSave;
+    BYTE  compileSecondFlag;
+    BYTE  reserved56;
+    BYTE  carried57;                    /* default 1 */
+    BYTE  bufferedDraw;
+    BYTE  askIdentifier;
+    DWORD undoBufferSize;               /* bytes */
+    DWORD bracketLineLimit;             /* lines */
+    DWORD carried68;                    /* default 32,768 */
+    DWORD deletedLineMax;               /* entries of the deleted-line ring */
+    DWORD cachePageSize;                /* bytes of a line-cache page */
+    DWORD carried80;                    /* default 8 */
+    BYTE  startTopMost;
+    BYTE  noWindowRestore;
+    BYTE  keepWindowSize;
+    BYTE  reserved87;
+    DWORD mainWindowWidth;              /* pixels */
+    DWORD mainWindowHeight;             /* pixels */
+    BYTE  useInfoWin;
+    BYTE  infoWinOption97;              /* carried, default 1 */
+    BYTE  saveSingleFileState;
+    BYTE  infoWinOptions99[4];          /* carried, defaults 1, 1, 0, 0 */
+    BYTE  reserved103;
+    DWORD infoWinNumbers[2];            /* carried, defaults 2,054 and 773 */
+    RECT  infoWinRects[3];              /* carried, defaults 0,0,310,310 */
+    DWORD resultLineLimit;              /* result lines of a search-all */
+    DWORD infoWinBufferSize;            /* carried, bytes */
+    BYTE  keepFrameCreateSize;
+    BYTE  reserved169[3];
+    RECT  frameCreateRect;
+    DWORD regexTimeout;                 /* seconds */
+    char  schExtList[333];              /* extensions left out of project operations */
+    char  schDelimiters[QN_SCH_DELIMITERS_SIZE];
+    char  schDelimiters2[QN_SCH_DELIMITERS2_SIZE];
+    DWORD printMargin[4];
+    BYTE  promptOption;                 /* carried, default 1 */
+    BYTE  promptUseBatch;
+    char  promptBatch[QN_PATH_SIZE];
+    FOLDERCHOICE fileDialogFolder;
+    char  settingFolder[QN_PATH_SIZE - 1]; /* folder of the definition files, no trailing backslash */
+    BYTE  reserved1903;
+    BYTE  kbdMacroFolderUse;
+    char  kbdMacroFolder[QN_PATH_SIZE];
+    FOLDERCHOICE folderChoice2;
+    FOLDERCHOICE folderChoice3;
+    char  fontFace[QN_FONT_FACE_SIZE];
+    DWORD fontPoint;
+    BYTE  reserved2732[12];
+    char  bgImageList[QN_BG_IMAGE_LIST_SIZE]; /* NUL-terminated paths, an empty one ends the list */
+    BYTE  reserved5345[779];
+    DWORD extListCount;                 /* entries used in extList, at most 120 */
+    EXTLISTENTRY extList[QN_EXT_LIST_MAX];
+} COMMONSETTINGDATA;
+static_assert(sizeof(COMMONSETTINGDATA) == 9008, "common settings are 9,008 bytes");
+static_assert(offsetof(COMMONSETTINGDATA, extCount) == 50, "extCount at 50");
+static_assert(offsetof(COMMONSETTINGDATA, undoBufferSize) == 60, "undo size at 60");
+static_assert(offsetof(COMMONSETTINGDATA, cachePageSize) == 76, "cache page size at 76");
+static_assert(offsetof(COMMONSETTINGDATA, startTopMost) == 84, "start-up flags at 84");
+static_assert(offsetof(COMMONSETTINGDATA, mainWindowWidth) == 88, "window size at 88");
+static_assert(offsetof(COMMONSETTINGDATA, useInfoWin) == 96, "information-window flags at 96");
+static_assert(offsetof(COMMONSETTINGDATA, infoWinNumbers) == 104, "information-window numbers at 104");
+static_assert(offsetof(COMMONSETTINGDATA, infoWinRects) == 112, "information-window rectangles at 112");
+static_assert(offsetof(COMMONSETTINGDATA, resultLineLimit) == 160, "result limit at 160");
+static_assert(offsetof(COMMONSETTINGDATA, keepFrameCreateSize) == 168, "frame size flag at 168");
+static_assert(offsetof(COMMONSETTINGDATA, frameCreateRect) == 172, "frame rectangle at 172");
+static_assert(offsetof(COMMONSETTINGDATA, regexTimeout) == 188, "time-out at 188");
+static_assert(offsetof(COMMONSETTINGDATA, schExtList) == 192, "binary extensions at 192");
+static_assert(offsetof(COMMONSETTINGDATA, schDelimiters) == 525, "search boundaries at 525");
+static_assert(offsetof(COMMONSETTINGDATA, schDelimiters2) == 696, "double-byte boundaries at 696");
+static_assert(offsetof(COMMONSETTINGDATA, printMargin) == 1100, "print margins at 1100");
+static_assert(offsetof(COMMONSETTINGDATA, promptBatch) == 1118, "prompt batch at 1118");
+static_assert(offsetof(COMMONSETTINGDATA, fileDialogFolder) == 1379, "file dialog folder at 1379");
+static_assert(offsetof(COMMONSETTINGDATA, settingFolder) == 1643, "setting folder at 1643");
+static_assert(offsetof(COMMONSETTINGDATA, kbdMacroFolderUse) == 1904, "macro folder at 1904");
+static_assert(offsetof(COMMONSETTINGDATA, folderChoice2) == 2166, "second folder group at 2166");
+static_assert(offsetof(COMMONSETTINGDATA, folderChoice3) == 2430, "third folder group at 2430");
+static_assert(offsetof(COMMONSETTINGDATA, fontFace) == 2694, "font face at 2694");
+static_assert(offsetof(COMMONSETTINGDATA, fontPoint) == 2728, "font size at 2728");
+static_assert(offsetof(COMMONSETTINGDATA, bgImageList) == 2744, "image list at 2744");
+static_assert(offsetof(COMMONSETTINGDATA, extListCount) == 6124, "extension count at 6124");
+static_assert(offsetof(COMMONSETTINGDATA, extList) == 6128, "extension list at 6128");
+
+#define QN_EXT_KEY_SIZE         23
+#define QN_EXT_APPLY_LIST_SIZE  100
+#define QN_AREA_PATTERN_SIZE    523
+#define QN_AREA_PATTERN_COUNT   3
+
+/* One per-extension settings record. The print, background and range-set
+   parts carry the values of records kept by the printing, background-image
+   and range-set code. */
+typedef struct EXTSETTINGDATA {
+    char key[QN_EXT_KEY_SIZE];          /* ".c", ".c:ident" or ".???", lower-cased */
+    BYTE autoIndent, eofMarkOnSave, backupCopy, writeBom;
+    BYTE showEofMark, showTabMark, showNewlineMark, showWideSpaceMark, showSpaceMark;
+    BYTE showLineNumbers, caretLineMark;
+    BYTE tabSize;                       /* 0 is read as 4 */
+    BYTE lineSpacing;                   /* 0 is read as 1 */
+    BYTE colorIndex[36];
+    BYTE palette[48];
+    LOGFONTA lineNumFont;
+    LOGFONTA editFont;
+    BYTE displayApplyDefault, displayApplyExtList;
+    char displayExtList[QN_EXT_APPLY_LIST_SIZE];
+    BYTE reserved342[2];
+    DWORD printCharHeight, printCharWidth, printFontWeight;
+    BYTE printFlags[10];                /* twoColumns .. noColor */
+    BYTE colorScheme;
+    BYTE markSameStr, sameStrMatchCase, sameStrWholeWord, sameStrSkipBlank;
+    BYTE reserved371;
+    char printFaceName[34];
+    char printHeader[33];
+    char printFooter[33];
+    BYTE printApplyDefault, printApplyExtList;
+    char printExtList[QN_EXT_APPLY_LIST_SIZE];
+    BYTE bgFlags[13];                   /* enable .. inactiveMode */
+    char bgSlideFolder[QN_PATH_SIZE];
+    char bgDefaultImage[QN_PATH_SIZE];
+    BYTE bgPosition;
+    WORD bgSlideInterval, bgMaxWidth, bgMaxHeight, bgDarkness;
+    BYTE bgApplyDefault, bgApplyExtList;
+    char bgExtList[QN_EXT_APPLY_LIST_SIZE];
+    BYTE areaPatterns[QN_AREA_PATTERN_COUNT][QN_AREA_PATTERN_SIZE];
+    BYTE autoAreaSel;
+    BYTE areaApplyDefault, areaApplyExtList;
+    char areaExtList[QN_EXT_APPLY_LIST_SIZE];
+} EXTSETTINGDATA;
+static_assert(sizeof(EXTSETTINGDATA) == 2892, "a per-extension record is 2,892 bytes");
+static_assert(offsetof(EXTSETTINGDATA, tabSize) == 34, "tab size at 34");
+static_assert(offsetof(EXTSETTINGDATA, colorIndex) == 36, "colour index at 36");
+static_assert(offsetof(EXTSETTINGDATA, palette) == 72, "palette at 72");
+static_assert(offsetof(EXTSETTINGDATA, lineNumFont) == 120, "line-number font at 120");
+static_assert(offsetof(EXTSETTINGDATA, editFont) == 180, "edit font at 180");
+static_assert(offsetof(EXTSETTINGDATA, displayApplyDefault) == 240, "display apply at 240");
+static_assert(offsetof(EXTSETTINGDATA, printCharHeight) == 344, "print part at 344");
+static_assert(offsetof(EXTSETTINGDATA, colorScheme) == 366, "colour scheme at 366");
+static_assert(offsetof(EXTSETTINGDATA, printFaceName) == 372, "print face at 372");
+static_assert(offsetof(EXTSETTINGDATA, printApplyDefault) == 472, "print apply at 472");
+static_assert(offsetof(EXTSETTINGDATA, bgFlags) == 574, "background part at 574");
+static_assert(offsetof(EXTSETTINGDATA, bgDefaultImage) == 848, "default image at 848");
+static_assert(offsetof(EXTSETTINGDATA, bgPosition) == 1109, "image position at 1109");
+static_assert(offsetof(EXTSETTINGDATA, bgApplyDefault) == 1118, "background apply at 1118");
+static_assert(offsetof(EXTSETTINGDATA, areaPatterns) == 1220, "range-set patterns at 1220");
+static_assert(offsetof(EXTSETTINGDATA, autoAreaSel) == 2789, "automatic range-set flag at 2789");
+static_assert(offsetof(EXTSETTINGDATA, areaExtList) == 2792, "range-set apply list at 2792");
+
+/* The records that fit the settings-data mapping behind the common block. */
+#define QN_EXT_RECORD_MAX ((QN_SUB_MAPPING_SIZE - sizeof(COMMONSETTINGDATA)) / sizeof(EXTSETTINGDATA))
+static_assert(QN_EXT_RECORD_MAX == 722, "722 records fit the settings data");
+
+/* ---- The head of a keyword page (pages 4-123) ---- */
+
+#define QN_HALF_DELIMITERS_SIZE 171     /* at most 170 bytes + NUL */
+#define QN_WIDE_DELIMITERS_SIZE 401     /* pairs of bytes, at most 400 + NUL */
+#define QN_PAGE_SPECIAL_DELIMITERS_SIZE 31
+#define QN_KEYWORD_BUCKETS      2048
+#define QN_KEYWORD_PAGE_HEAD_SIZE 9621  /* node storage starts here */
+
+typedef struct KEYWORDPAGE {
+    WORD  kind;                         /* QN_AREA_KEYWORD */
+    BYTE  disabled;                     /* the extension is unchecked in the valid-extension list */
+    char  halfDelimiters[QN_HALF_DELIMITERS_SIZE];
+    char  wideDelimiters[QN_WIDE_DELIMITERS_SIZE];
+    char  specialDelimiters[QN_PAGE_SPECIAL_DELIMITERS_SIZE];
+    WORD  charFlags[256];               /* the page's CharFlagTable */
+    WORD  nameLength;                   /* bytes of name, below QN_EXT_KEY_SIZE */
+    char  name[QN_EXT_KEY_SIZE];        /* ".c" or ".c:ident", lower-cased */
+    BYTE  reserved1143[237];
+    DWORD freeOffset;                   /* page offset of the next free byte */
+    DWORD hashBucket[QN_KEYWORD_BUCKETS];
+    DWORD stringList;
+    DWORD lineCommentList;
+    short commentColumn;                /* -1 none */
+    DWORD commentStartList;
+    DWORD commentEndList;
+    DWORD tagStartList;
+    DWORD tagEndList;
+    DWORD outerTagStartList;
+    DWORD outerTagEndList;
+    BYTE  stringCarry;
+    BYTE  tagCarry;
+    BYTE  noKeywordAfterDot;
+    DWORD commentLineList;
+    DWORD reserved9617;
+} KEYWORDPAGE;
+static_assert(sizeof(KEYWORDPAGE) == QN_KEYWORD_PAGE_HEAD_SIZE, "a keyword page's head is 9,621 bytes");
+static_assert(offsetof(KEYWORDPAGE, halfDelimiters) == 3, "half-width delimiters at 3");
+static_assert(offsetof(KEYWORDPAGE, wideDelimiters) == 174, "double-byte delimiters at 174");
+static_assert(offsetof(KEYWORDPAGE, specialDelimiters) == 575, "special delimiters at 575");
+static_assert(offsetof(KEYWORDPAGE, charFlags) == 606, "page CharFlagTable at 606");
+static_assert(offsetof(KEYWORDPAGE, nameLength) == 1118, "name length at 1118");
+static_assert(offsetof(KEYWORDPAGE, name) == 1120, "name at 1120");
+static_assert(offsetof(KEYWORDPAGE, freeOffset) == 1380, "free offset at 1380");
+static_assert(offsetof(KEYWORDPAGE, hashBucket) == 1384, "buckets at 1384");
+static_assert(offsetof(KEYWORDPAGE, stringList) == 9576, "string list at 9576");
+static_assert(offsetof(KEYWORDPAGE, commentColumn) == 9584, "comment column at 9584");
+static_assert(offsetof(KEYWORDPAGE, commentStartList) == 9586, "block comments at 9586");
+static_assert(offsetof(KEYWORDPAGE, outerTagEndList) == 9606, "first-level tags at 9602");
+static_assert(offsetof(KEYWORDPAGE, stringCarry) == 9610, "carry flags at 9610");
+static_assert(offsetof(KEYWORDPAGE, commentLineList) == 9613, "whole-line comments at 9613");
+
+#pragma pack(pop)
+
+#endif

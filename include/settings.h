@@ -1,0 +1,292 @@
+/* Settings, definitions and the shared store as the other subsystems see
+   them: the named objects that all editors of one Windows user share (their
+   names, the process's handles and held flags, the views), the start-up
+   negotiation, the file-name and project tables, the registry values, the
+   built-in settings and the character-class tables. */
+#ifndef SETTINGS_H
+#define SETTINGS_H
+
+#include "qn_records.h"
+#include "qn_shared_records.h"
+
+/* ---- Process state of the shared store ---- */
+
+#define QN_NO_VIEW (-1)               /* g_mainViewPage when no main page is mapped */
+
+extern HANDLE g_hStartErrorMutex;     /* held start-up mutex, NULL after release */
+extern HANDLE g_hMainMutex;
+extern int    g_mainMutexHeld;        /* 1 while this process owns the main mutex */
+extern HANDLE g_hMainMapping;
+extern BYTE  *g_pMainView;            /* the one mapped main page, g_mmPageSize bytes */
+extern int    g_mainViewPage;         /* its byte offset, QN_NO_VIEW when none */
+extern DWORD  g_mmPageSize;           /* main page size, bytes */
+extern WORD   g_mmPageCount;          /* pages in use, copied when this instance registered */
+extern DWORD  g_mmNextFreePage;       /* byte offset of the next free keyword page */
+extern int    g_mmFreeKeywordPages;   /* keyword pages still free */
+extern HANDLE g_hFileNameMapping;
+extern FILENAMETABLE *g_pFileNameView;
+extern HANDLE g_hSettingMapping;
+extern BYTE  *g_pSettingView;
+extern BYTE  *g_pSettingViewKept;     /* the view handed to the status-file writers */
+extern HANDLE g_hKbdMacroMutex;
+extern int    g_kbdMacroMutexHeld;
+extern HANDLE g_hKbdMacroMapping;
+extern BYTE  *g_pKbdMacroView;
+extern HANDLE g_hMJDataMapping;
+extern BYTE  *g_pMJDataView;
+extern HANDLE g_hProjectMutex;
+extern int    g_projectMutexHeld;
+extern HANDLE g_hProjectSchMutex;
+extern int    g_projectSchMutexHeld;
+extern char   g_mmFileMutexName[QN_OBJECT_NAME_SIZE];
+extern char   g_mmFileName[QN_OBJECT_NAME_SIZE];
+
+/* ---- Names ---- */
+
+#define QN_START_MUTEX_NAME     "QuillnoteStartErrorMutex"
+#define QN_FILENAME_MAPPING_SUFFIX "ExtFileName"
+#define QN_SETTING_MAPPING_SUFFIX  "ExtSettingData"
+
+/* The Windows user name into out (size bytes); its length, 0 when it cannot
+   be had or does not fit. */
+int GetQnUserName(char *out, int size);
+/* g_mmFileMutexName and g_mmFileName from the user name; 0 when the user
+   name cannot be had. */
+int MakeMMFileMutexName(void);
+int MakeMMFileName(void);
+/* The per-file mutex name of path: path, "_", the user name and "0171",
+   lower-cased, every backslash a dollar sign. A name that would pass the
+   kernel's limit keeps the head of the path and carries a hash of the whole
+   path instead of its tail. 1, or 0 when the user name cannot be had. */
+int MakeEditFileMutexName(const char *path, char *out, int size);
+/* The keyboard-macro mutex name; 0 without a user name. */
+int MakeKbdMacroMutexName(char *out, int size);
+/* The project mutex name of a project path for user: "$QLNT$V1.71$", the
+   user, the path's file name and the decimal checksum of user + "0171" +
+   path. 1, or 0 when it does not fit. */
+int BuildProjectMutexName(const char *user, const char *path, char *out, int size);
+/* The same for this instance's project entry; shows the Part's message when
+   the user name cannot be had. */
+int MakeProjectMutexName(char *out, int size);
+/* "$QLNT$MJDATA$V1.71" and path with colons and backslashes as dollar signs,
+   cut at QN_OBJECT_NAME_SIZE - 1 bytes. Returns 1. */
+int MakeMJDataMMFileName(char *out, int size, const char *path);
+/* The main page size for an allocation granularity. */
+DWORD CalcMMPageSize(DWORD granularity);
+
+/* ---- Mutexes ---- */
+
+/* Opens the start-up mutex and waits for it, or creates it owned; the handle
+   (also kept in g_hStartErrorMutex) or NULL. */
+HANDLE CreateStartErrorMutex(void);
+void   ReleaseStartErrorMutex(void);
+/* The negotiation: 1 first instance, -1 later instance, 0 failure (after its
+   message, or quietly after a hand-over: AppData.handedOver). */
+int CreateMMFileMutex(STARTUP_ARGS *args);
+/* Takes the main mutex unless held: 1 when this call took it, -1 when it was
+   held already. A helper releases only what it took, so a caller that holds
+   the mutex stays protected. */
+int  WaitMMFileMutex(void);
+void ReleaseMMFileMutex(void);
+/* Releases when took says this caller took it (took == 1). */
+void ReleaseMMFileMutexTaken(int took);
+int  WaitAnyMutex(HANDLE mutex);
+int  ReleaseAnyMutex(HANDLE mutex);
+/* 1 created and held, -1 it existed (held only when wait), 0 failure. */
+int  CreateKbdMacroMutex(int wait);
+int  WaitKbdMacroMutex(void);
+void ReleaseKbdMacroMutex(void);
+int  CreateProjectMutex(void);
+int  WaitProjectMutex(int wait);
+int  ReleaseProjectMutex(void);
+void DestroyProjectMutex(void);
+int  CreateProjectSchMutex(int wait);
+int  WaitProjectSchMutex(int wait);
+int  ReleaseProjectSchMutex(void);
+void DestroyProjectSchMutex(void);
+/* The per-file mutex of path into AppData.hEditFileMutex: 1 when this
+   process holds it (made now or already), 0 when another editor holds it,
+   or when the kernel refused the name (after a message with its reason). */
+int  CreateEditFileMutex(const char *path);
+/* Closes the per-file mutex, so another editor may take the file. */
+void DestroyEditFileMutex(void);
+
+/* ---- Views ---- */
+
+/* Maps g_mmPageSize bytes of the main mapping at offset as the one main
+   view. 1, or 0 after the system's error text. */
+int  CreateMMFileView(DWORD offset);
+void DestroyMMFileView(void);
+void DestroyAnyMMFileView(void *view);
+int  CreateFileNameMMFileView(DWORD offset);
+void DestroyFileNameMMFileView(void);
+int  CreateSettingDataMMFileView(DWORD offset);
+int  CreateSettingDataMMFileView2(void);
+void DestroySettingDataMMFileView(void);
+void DestroySettingDataMMFileView2(void);
+/* 1 when the sub-mapping is large enough and carries its identification. */
+int  CheckFileNameMMFileIdent(void);
+int  CheckSettingDataMMFileIdent(void);
+int  CreateMJDataMMFileView(void);
+void DestroyMJDataMMFileView(void);
+/* Bytes of a mapping, 0 when it cannot be mapped. */
+SIZE_T GetMappingSize(HANDLE mapping);
+
+/* ---- Main mapping pages, file-name and project tables ---- */
+
+/* Makes the main page at offset the current view; with load, its keyword
+   page state becomes the process's. 1, or 0 (pages 1 and 3 are refused). */
+int ChagenMMFileView(DWORD offset, int load);
+/* 1 when a page 0 header's counts and sizes are within their bounds. */
+int CheckMMFileHeader(const MMFILEHEADER *head);
+/* First instance, page 0 mapped and the main mutex held: fills page 0, the
+   file-name table with this instance at path as record 1, the project
+   table and the settings data. 1, or 0 when a view cannot be mapped. */
+int InitMMFileHeader(const char *path);
+/* Later instances, main mutex held: registers this instance at path;
+   AppData.editorNo receives its number. 1, or 0 (table full, after the
+   message). */
+int EntryFileNameMMFile(const char *path);
+/* With clear, frees this instance's record (and its project entry when no
+   other instance uses it); always clears AppData.ready and releases the
+   main mutex when held. */
+void DeleteFileNameMMFile(int clear);
+/* 0 when an instance edits path (its number in *instanceNo), 1 when none. */
+int SearchFileNameMMFile(const char *path, int *instanceNo);
+/* Frees record number instanceNo, left by an editor that ended without
+   removing it. 1, or 0 when it cannot be reached. */
+int FreeStaleFileNameMMFile(int instanceNo);
+int SetModifyFlagMMFile(void);
+/* After the edited file got a new name (TmpFile.fullPath). */
+int ChangeFileNameMMFile(void);
+/* The first free project entry, or the count when none is free; -1 when
+   the project page cannot be read. */
+int GetFreeProjectIndex(void);
+/* Writes path (and flag when not negative) into entry AppData.projectNo,
+   raising the count to cover it. 1, or 0 when the entry lies beyond the
+   page or the path does not fit. */
+int SetProjectEntryMMFile(const char *path, int flag);
+int GetProjectPathMMFile(char *out, int size, int *flag);
+int CheckProjectMode(void);
+/* The project number whose entry holds path (compared lower-cased), or -1. */
+int SearchProjectMMFile(const char *path);
+
+#ifdef QN_TEST_BUILD
+/* The tables' invariants: page 0 within its bounds, slotCount equal to the
+   records in use, each of them numbered by its place, within the high-water
+   mark and holding a lower-case path of its length, and the project count
+   within its page. 1, or 0 with the first fault in why (size bytes). */
+int CheckSharedStoreInvariants(const MMFILEHEADER *head, const FILENAMETABLE *table,
+                               const PROJECTTABLE *projects, char *why, int size);
+#endif
+
+/* ---- Settings data ---- */
+
+/* The built-in common settings; folders are formed from the program folder. */
+void SetDefaultCommonSettingData(COMMONSETTINGDATA *block);
+/* The common settings kept in APPDATA from a block. */
+void TakeAppCommonSettings(const COMMONSETTINGDATA *block);
+/* Caller holds the main mutex. 1, or 0 when the view cannot be mapped. */
+int CopySettingDataMMFile(COMMONSETTINGDATA *out);
+/* Start-up: applies the shared common settings to the process. */
+int SetCommonSettingData(void);
+/* The display part of record from the live SETTINGDATA. */
+void SetDisplayExtSettingData(EXTSETTINGDATA *record);
+
+/* ---- Registry ---- */
+
+#define QN_REGISTRY_KEY "SOFTWARE\\fernbrook\\Quillnote ver1.71"
+int SetInstallRegistry(void);
+int SetVersionRegistry(void);
+int SetKv1FileNameRegistry(const char *path);
+/* Length of the text put in out (size bytes), 0 when none. */
+int GetKv1FileNameRegistry(char *out, int size, int folderOnly);
+
+/* ---- The ".kv1" settings status file ---- */
+
+/* Finds or makes the ".kv1" file and stores its path in the registry. */
+int SetupKv1FilePath(int choose);
+/* A missing, short or foreign ".kv1" file is replaced by one written from
+   the settings data in force; a sound one is left for its reader. */
+int CreateKv1FileWhenMissing(void);
+
+/* ---- Key table ---- */
+
+extern BYTE KeyTable[QN_KEY_TABLE_ROWS][QN_KEY_TABLE_COLUMNS];
+extern BYTE SymbolKeyVkTable[QN_SYMBOL_KEY_VK_SIZE];
+void SetBuiltInSymbolKeyVk(BYTE *table);
+/* Page 0 mapped: the process copies of both tables. */
+void CopyKeyTableFromMMFile(void);
+/* Without a key-definition file the editor starts with page 0's table: the
+   user is told when the file cannot be opened. 1 when it is missing. */
+int ReportMissingKeyDefinitionFile(void);
+
+/* ---- Keyword page state ---- */
+
+typedef struct KEYWORDPAGESTATE {
+    int   blockComments;      /* both block-comment lists are set */
+    int   tags;               /* both tag lists are set */
+    int   doubleTags;         /* both first-level tag lists are set */
+    DWORD stringList;         /* head of the string definitions */
+    int   stringCarry, tagCarry, noKeywordAfterDot;
+    int   carryState;         /* a state runs from line to line */
+    int   commentColumn;      /* -1 none */
+} KEYWORDPAGESTATE;
+extern KEYWORDPAGESTATE g_keywordPageState;
+void ClearKeywordPageState(void);
+/* The page's CharFlagTable, delimiter strings and state become the process's. */
+void TakeKeywordPage(const KEYWORDPAGE *page);
+/* Without keyword-definition files no page is made: the user is told when
+   "firstread.kwd" cannot be opened. 1 when it is missing. */
+int ReportMissingKeywordFiles(void);
+
+/* ---- Character classes ---- */
+
+/* CharClassTable bits. */
+#define QN_CC_HALF_DELIMITER    0x01
+#define QN_CC_SPECIAL_DELIMITER 0x02
+#define QN_CC_WIDE_DELIMITER    0x04
+#define QN_CC_SCH_HALF_EDGE     0x10
+#define QN_CC_SCH_WIDE_EDGE     0x20
+/* CharFlagTable bits. */
+#define QN_CF_LEAD              0x0001
+#define QN_CF_TRAIL             0x0002
+#define QN_CF_CONTROL           0x0004
+#define QN_CF_DIGIT_UPPER       0x0040
+#define QN_CF_0080              0x0080
+#define QN_CF_DIGIT             0x0100
+#define QN_CF_ALNUM             0x0200
+#define QN_CF_PRINTABLE         0x0400
+#define QN_CF_SHIFT_KEY         0x0800
+#define QN_CF_KANA              0x2000
+#define QN_CF_4000              0x4000
+
+#define QN_SPECIAL_DELIMITERS_SIZE 256  /* the process copy, at most 255 + NUL */
+extern WORD CharFlagTable[256];
+extern char g_halfDelimiters[QN_HALF_DELIMITERS_SIZE];
+extern char g_wideDelimiters[QN_WIDE_DELIMITERS_SIZE];
+extern char g_specialDelimiters[QN_SPECIAL_DELIMITERS_SIZE];
+extern const char kBuiltInHalfDelimiters[];
+extern const char kBuiltInWideDelimiters[];
+
+void SetBuiltInCharFlagTable(void);
+void SetDefaultDelimiterCharClass(void);
+void SetExtDelimiterCharClass(void);
+void SetSchDelimiterCharClass(const COMMONSETTINGDATA *block);
+
+/* ---- Defaults and colours ---- */
+
+#define QN_COLOR_SLOTS 36
+extern COLORREF DrawColorTable[QN_COLOR_SLOTS];
+extern COLORREF DefaultColorTable[2][QN_COLOR_SLOTS];
+void MakeDefaultColorTables(void);
+void SetDefaultColorTable(int scheme, int resetPalette);
+/* SETTINGDATA's built-in values. */
+void SetDefaultSettingData(void);
+
+/* Gives every record its built-in values, negotiates the shared store and
+   applies it. 1, or 0 when start-up must end (after a message, or quietly
+   after a hand-over). */
+int InitAllSettingData(STARTUP_ARGS *args);
+
+#endif

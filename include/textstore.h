@@ -1,0 +1,157 @@
+/* The text store as the other subsystems see it: the program's side of the
+   line records in QLNTetc's cache pages, the line nodes with the two pane
+   windows, and the line-number index. Everything here runs on the
+   user-interface thread only. */
+#ifndef TEXTSTORE_H
+#define TEXTSTORE_H
+
+#include "qn_records.h"
+
+/* ---- Line records (tmpcache.cpp, tmpcache_divide.cpp, tmpcache_marge.cpp) ---- */
+
+/* Appends the record of the next line while a file is read (text of length
+   bytes, 0..QN_MAX_LINE_LENGTH; NULL allowed for 0) and gives line lineNo
+   its index entry. The append page was set up by InitFirstTmpCachePage.
+   Returns 1, 0 after the failure box when no new page can be had (the
+   read stops) or when the index entry cannot be made. */
+int CreateOneLineTmpCache(const BYTE *text, int length, DWORD lineNo);
+/* Writes a record of |length| bytes (negative: reserved, the caller writes
+   the text) with flags and areaSelNo into the append page and links it
+   between prevOffset and nextOffset (0: head or tail). Both neighbours'
+   pages are had and pinned before anything is written; the caller's pins
+   are back on return. Returns the new offset, or 0 with the chain, the
+   counters and the pins as they were (after the failure box when no new
+   page can be had). */
+DWORD CreateOneLineTmpCache3(const BYTE *text, int length, BYTE flags, WORD areaSelNo,
+                             DWORD prevOffset, DWORD nextOffset);
+/* Gives the line at offset, which has no node, a record of |length| bytes
+   at the same place in the chain (negative length: reserved only). The new
+   record is written before the old one is freed. Returns the new offset,
+   or 0 with the old record kept. */
+DWORD ResizeOneLineTmpCache(DWORD offset, const BYTE *text, int length);
+/* Takes node's record out of the chain and the index (node->lineNo must be
+   its line). Called before the node itself is removed. Returns 1, 0 with
+   nothing changed when a page of the record or its neighbours cannot be had. */
+int DeleteOneLineTmpCache(LINEDATA_STRC *node);
+/* Creates the record of a node that has none yet between the records of
+   its neighbours (found through the loaded neighbour nodes, else through
+   the records' links) and enters it in the index. Returns 1/0. */
+int CreateOneLineFromLineData(LINEDATA_STRC *node);
+/* Splits node at 1-based position: without text the bytes from position on
+   go to a new node behind it; with text the new node takes node's whole
+   old text and node takes the first position - 1 bytes of text. first is
+   the active pane's first window node (its window is refilled from it);
+   givenOffset, when not 0, is a record the caller made for node's new
+   text, else one is written here. Returns the new node, or NULL with
+   nothing changed. */
+LINEDATA_STRC *DivideOneLineTmpCache(LINEDATA_STRC *node, int position, const BYTE *text,
+                                     LINEDATA_STRC *first, DWORD givenOffset);
+/* node's line takes length bytes of text and its old text becomes the next
+   line. Returns 1/0. */
+int InsertTextLineBefore(HDC hdc, LINEDATA_STRC *node, int length, const BYTE *text, int widen);
+/* Makes the first page of an empty cache the append page; the chain starts
+   empty on it. newPageWanted asks for a new page instead of the current
+   one. On failure the OK/Cancel box: OK tries again, Cancel gives 0. */
+int InitFirstTmpCachePage(int newPageWanted);
+/* Gives an empty document its first line: a node of line 1, held by pane 0,
+   with its empty record. Returns the node, or NULL (the heaps stay). */
+LINEDATA_STRC *CreateFirstLineData(void);
+/* Packs source's live records into destination (both page pointers from
+   GetTmpCachePage, neither the append page), or packs a page in place when
+   both are the same. Moved records keep their chain, index entries and
+   nodes. Returns 1, 0 with nothing moved when the records would not fit or
+   a page cannot be had. */
+int MargeTmpCachePage(BYTE *destination, BYTE *source);
+/* Merges the first two merge candidates. Returns 1, -1 when there were not
+   two, 0 when the merge failed (both leave the list). */
+int MargeTmpCachePageList(void);
+/* Empty EMPTYPAGEDATA and MARGEDATA. Return 1. */
+int InitEmptyPageData(void);
+int InitMargeData(void);
+/* Closes the work file; on failure the box, the flag is cleared all the
+   same and the result is 0. */
+int DestroyTmpFile(void);
+/* Empties the store for a new or reloaded document: nodes written back and
+   freed, cache dropped, work file closed, lists emptied, a new cache, an
+   empty index. The caller then reads a file or calls CreateFirstLineData.
+   Returns 1, 0 when the work file could not be closed or no cache made. */
+int ResetDocumentStore(void);
+
+#ifdef QN_TEST_BUILD
+/* The whole store's invariants: the chain both ways (APPDATA.lineCount
+   records, head and tail), every page's records tiling it with live bytes
+   plus free bytes = page size - 16 and the empty bit right, every live
+   record in the chain, clean pages equal to their work-file copies, the
+   lists, the index entries and the window nodes pointing at their lines'
+   records, no pin left. Returns 1, or 0 with the first fault in why (size
+   bytes). */
+int CheckTmpCacheInvariants(char *why, int size);
+/* One page's records and accounting, as above. Returns 1/0 likewise. */
+int CheckTmpCachePage(DWORD baseOffset, char *why, int size);
+#endif
+
+/* ---- Line nodes and pane windows (linedata.cpp) ---- */
+
+/* Buffer size for a text of length bytes: 128, 512, 1024, 2048, 8192,
+   15,360, else 30,720. */
+int GetLineStrSizeClass(int length);
+/* A zero-filled text buffer of length's class, or NULL after the box
+   (lengths above 30,720 are refused). */
+BYTE *AllocLineStr(int length);
+/* Zeroes the first byte and frees; NULL is no error. Returns 1/0. */
+int FreeLineStr(BYTE *buffer);
+/* A node with its fields not set, or NULL after the box. */
+LINEDATA_STRC *AllocLineData(void);
+/* Neighbours' links to the node are cleared, the node freed. Returns 1/0. */
+int FreeLineData(LINEDATA_STRC *node);
+/* Adds delta to the line numbers of node and every node after it. Returns 1
+   when, in split view, that walk passed the other pane's first node. */
+int AddLineDataNo(LINEDATA_STRC *node, int delta);
+/* Fills pane's window from first along next links, each node getting the
+   pane's bit; with relink, in split view of 400 lines or more, the ends of
+   the two windows are linked or cut. */
+void SetLineWindow(int pane, LINEDATA_STRC *first, int relink);
+/* The window node holding a cache offset (pane 1 only in split view), or NULL. */
+LINEDATA_STRC *SearchLineDataInWindow(DWORD offset);
+/* Room for one more line in pane's full window before a split of node: the
+   node at the window's end (its first when node is the last) is written
+   back and freed, or only loses the pane's bit when the other pane holds
+   it. Returns the window's first node afterwards, NULL when a full
+   window's node could not be written back. */
+LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node);
+/* Every node of both windows written back, its text and itself freed; both
+   windows cleared. Returns 1, 0 when a node could not be written back. */
+int FreeAllLineData(void);
+/* The node heap (windows cleared) and the text heap with the empty
+   document's first line in slot 0 of pane 0's window; the destroyer frees
+   both heaps. Return 1/0 after their boxes. */
+int CreateLineDataHeap(void);
+int CreateLineStrHeap(void);
+int DestroyLineDataHeap(void);
+
+/* ---- Line-number index (tmpoffset.cpp) ---- */
+
+/* Reserves the index for QN_TMPOFFSET_RESERVE entries and commits the end
+   entry; the destroyer releases it. Return 1/0. */
+int CreateTmpOffsetArray(void);
+int DestroyTmpOffsetArray(void);
+/* n > 0 commits n more entries (count and commitCount + n); n < 0 gives up
+   -n entries (the commitment stays). Returns 1, 0 after the box when an
+   entry cannot be committed (the index is unchanged). */
+int ResizeTmpOffset(int n);
+/* No entries left; the first entry becomes the end entry; the remembered
+   lookup is forgotten. Returns 1. */
+int EmptyTmpOffset(void);
+/* While a file is read: lines 1, 101, 201, ... get an entry. Returns 1/0. */
+int AppendTmpOffset(DWORD line, DWORD offset);
+/* After line was split and its first part got the record at offset (or a
+   new line got it): later entries move down a line; a gap above 100 lines
+   gets a sample entry 50 lines below. Returns 1, 0 when the sample entry
+   could not be committed. */
+int InsertLineTmpOffset(DWORD line, DWORD offset);
+/* Before the record at offset of line is removed: the line's entry goes (or
+   line 1's takes the next record), later entries move up a line, close
+   entries are thinned. Returns 1. */
+int DeleteLineTmpOffset(DWORD line, DWORD offset);
+
+#endif

@@ -1,0 +1,75 @@
+/* InitAllSettingData, the one start-up routine of the settings: built-in
+   values of every settings record, the character classes, the negotiation
+   of the shared store, what the first instance loads into it, the common
+   settings applied, and the memory of the text store. The main mutex is
+   held from the negotiation to the end of the shared steps and is released
+   on every way out. The records of printing, background images, search,
+   the panes, the window title and input support get their built-in values
+   from their own code, as does the keyboard-macro buffer; the definition
+   and status files are read by their readers once those exist, and until
+   then start-up goes on as it does when the files are missing. */
+#include <stdlib.h>
+#include <time.h>
+#include "settings_local.h"
+#include "shell.h"
+#include "qlntetc.h"
+#include "textstore.h"
+#include "undo.h"
+
+/* Step 4: the built-in values of the records this subsystem keeps. */
+static void SetBuiltInValues(void)
+{
+    COMMONSETTINGDATA block;
+    SetDefaultSettingData();
+    MakeDefaultColorTables();
+    SetDefaultColorTable(0, 1);
+    SetDefaultCommonSettingData(&block);
+    TakeAppCommonSettings(&block);
+}
+
+/* Step 7 of the first instance, with the main mutex held: the ".kv1" file,
+   the key-definition file and the keyword-definition files. */
+static void LoadFirstInstanceData(void)
+{
+    CreateKv1FileWhenMissing();
+    ReportMissingKeyDefinitionFile();
+    if (ChagenMMFileView(0, 0))
+        CopyKeyTableFromMMFile();
+    ReportMissingKeywordFiles();
+}
+
+/* Step 10: the memory of the text store, in its order; a failure has shown
+   its message. */
+static int CreateTextStoreMemory(void)
+{
+    InitMargeData();
+    InitEmptyPageData();
+    TmpCacheInit();
+    return CreateTmpOffsetArray() && CreateTmpCache() && CreateLineDataHeap() && CreateLineStrHeap() &&
+           CreateUndoBuffer() && CreateDelLineBuffer();
+}
+
+int InitAllSettingData(STARTUP_ARGS *args)
+{
+    SetExeFilePath();
+    SetupKv1FilePath(0);
+    SetBuiltInCharFlagTable();
+    SetDefaultDelimiterCharClass();
+    SetBuiltInValues();
+    if (!MakeMMFileMutexName() || !MakeMMFileName())
+        return 0;
+    int instance = CreateMMFileMutex(args);
+    if (instance == 0)
+        return 0;
+    if (instance > 0)
+        LoadFirstInstanceData();
+    else if (ChagenMMFileView(0, 0))
+        CopyKeyTableFromMMFile();
+    SetCommonSettingData();
+    DestroyMMFileView();
+    ReleaseMMFileMutex();
+    if (!CreateTextStoreMemory())
+        return 0;
+    srand((unsigned)time(NULL));
+    return 1;
+}
