@@ -93,6 +93,7 @@ typedef struct FILEPATH {
 } FILEPATH;
 
 typedef struct TMPFILE {
+    SYSTEM_INFO systemInfo;          /* the machine's page size and allocation granularity */
     HANDLE hTmpFile;                 /* the work file behind the cache */
     int    tmpFileOpen;              /* non-zero while hTmpFile is open */
     char   editPath[QN_PATH_SIZE];   /* the edited file */

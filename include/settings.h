@@ -59,13 +59,18 @@ int MakeMMFileName(void);
    kernel's limit keeps the head of the path and carries a hash of the whole
    path instead of its tail. 1, or 0 when the user name cannot be had. */
 int MakeEditFileMutexName(const char *path, char *out, int size);
+/* The input-support mapping and mutex names of a settings key: the kind's
+   prefix, "0171", the user name and the key lower-cased, each into a buffer
+   of size bytes. 1, or 0 with both empty without a user name or when a
+   name does not fit. */
+int MakeInputSupportNames(const char *key, char *mapName, char *mutexName, int size);
 /* The keyboard-macro mutex name; 0 without a user name. */
 int MakeKbdMacroMutexName(char *out, int size);
 /* The project mutex name of a project path for user: "$QLNT$V1.71$", the
    user, the path's file name and the decimal checksum of user + "0171" +
    path. 1, or 0 when it does not fit. */
 int BuildProjectMutexName(const char *user, const char *path, char *out, int size);
-/* The same for this instance's project entry; shows the Part's message when
+/* The same for this instance's project entry; shows its message when
    the user name cannot be had. */
 int MakeProjectMutexName(char *out, int size);
 /* "$QLNT$MJDATA$V1.71" and path with colons and backslashes as dollar signs,

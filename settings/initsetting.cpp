@@ -51,6 +51,7 @@ static int CreateTextStoreMemory(void)
 
 int InitAllSettingData(STARTUP_ARGS *args)
 {
+    GetSystemInfo(&TmpFile.systemInfo);
     SetExeFilePath();
     SetupKv1FilePath(0);
     SetBuiltInCharFlagTable();

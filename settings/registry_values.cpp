@@ -10,7 +10,7 @@
 #define QN_VERSION_TEXT "0171"
 
 /* Opens (or creates) the key; *created tells whether it was made just now.
-   Shows the Part's failure box when it can be neither. */
+   Shows its failure box when it can be neither. */
 static HKEY OpenEditorKey(int *created)
 {
     HKEY key = NULL;

@@ -54,6 +54,21 @@ int MakeMMFileName(void)
     return MakeUserName("$QLNT$mMFile$V1.71$%s$%s", g_mmFileName, sizeof(g_mmFileName));
 }
 
+int MakeInputSupportNames(const char *key, char *mapName, char *mutexName, int size)
+{
+    char lowerKey[QN_OBJECT_NAME_SIZE];
+    mapName[0] = mutexName[0] = 0;
+    if (lstrlenA(key) >= (int)sizeof(lowerKey))
+        return 0;
+    lstrcpynA(lowerKey, key, sizeof(lowerKey));
+    StrCnvUpperToLower(lowerKey);
+    char user[QN_USER_NAME_SIZE];
+    if (!GetQnUserName(user, sizeof(user)))
+        return 0;
+    return FormatName(mapName, size, "QuillnoteExtMMFile" QN_NAME_VERSION "%s%s", user, lowerKey) &&
+           FormatName(mutexName, size, "QuillnoteExtMutex" QN_NAME_VERSION "%s%s", user, lowerKey);
+}
+
 void ReplaceBackslashes(char *text)
 {
     BYTE *p = (BYTE *)text;

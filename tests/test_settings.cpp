@@ -247,6 +247,18 @@ TEST(ObjectNames, PerFileMutexNameIsLowerCaseWithDollarsOutsideDoubleBytes)
     EXPECT_EQ(std::string(name), Lower("KBDMACRO_V1.71_" + UserName() + "0171"));
 }
 
+TEST(ObjectNames, InputSupportNamesCarryTheLowerCasedKey)
+{
+    char map[QN_OBJECT_NAME_SIZE], mutex[QN_OBJECT_NAME_SIZE];
+    // The user name keeps its case; only the key is lower-cased, double bytes untouched.
+    ASSERT_EQ(MakeInputSupportNames(".CPP表", map, mutex, sizeof(map)), 1);
+    EXPECT_EQ(std::string(map), "QuillnoteExtMMFile0171" + UserName() + ".cpp表");
+    EXPECT_EQ(std::string(mutex), "QuillnoteExtMutex0171" + UserName() + ".cpp表");
+    std::string longKey(QN_OBJECT_NAME_SIZE, 'k');
+    EXPECT_EQ(MakeInputSupportNames(longKey.c_str(), map, mutex, sizeof(map)), 0);
+    EXPECT_STREQ(map, "");
+}
+
 TEST(ObjectNames, PathTooLongForTheKernelIsHashedIntoTheName)
 {
     std::string head = "C:\\" + std::string(240, 'd') + "\\";
