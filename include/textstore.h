@@ -119,6 +119,33 @@ LINEDATA_STRC *SearchLineDataInWindow(DWORD offset);
    it. Returns the window's first node afterwards, NULL when a full
    window's node could not be written back. */
 LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node);
+/* Fills every field of a node but its text; the three flags become bits 0-2. */
+void InitLineData(LINEDATA_STRC *node, DWORD lineNo, WORD length, LINEDATA_STRC *prev, LINEDATA_STRC *next,
+                  DWORD cacheOffset, WORD areaSelNo, int pane0, int pane1, int modified);
+/* The loaded node of a cache offset through MARGEDATA.offsetList (rebuilt
+   by MakeOffsetList after windows change), or NULL. */
+LINEDATA_STRC *SearchLineDataByOffset(DWORD offset);
+/* Loads count lines for pane from line on, going down (step 1) or up (step
+   -1): from from's neighbour record when from is given, else through the
+   index, when neighbourGiven is not set the run's neighbour being the loaded
+   node of the line one step back. Lines another pane holds are reused and
+   get the pane's bit; the run is linked to the loaded nodes at both its
+   ends. Stops early at a record or buffer that cannot be had. Returns the
+   run's uppermost node, or NULL when nothing was loaded. */
+LINEDATA_STRC *LoadLineDataList(int pane, DWORD line, LINEDATA_STRC *from, int step, int count, int neighbourGiven,
+                                LINEDATA_STRC *neighbour);
+/* The line above (direction < 0) or below node as a node (fill, or a new
+   one), flags 0 but the record's bits 5-7, linked to node. NULL at the
+   document's ends or when a record or buffer cannot be had (nothing left
+   behind). */
+LINEDATA_STRC *LoadNextLineData(LINEDATA_STRC *node, int direction, LINEDATA_STRC *fill);
+/* Moves pane's window to start at firstLine (clamped so it ends at the last
+   line; line 1 for 400 lines or fewer), an empty window being filled: nodes
+   leaving both windows are written back and freed, entering lines loaded,
+   the offset list rebuilt, half-free pages merged. Returns 1, -1 when the
+   window already starts there, 0 when a leaving node could not be written
+   back (the window then holds the lines still loaded). */
+int MoveLineWindow(int pane, DWORD firstLine);
 /* Every node of both windows written back, its text and itself freed; both
    windows cleared. Returns 1, 0 when a node could not be written back. */
 int FreeAllLineData(void);
