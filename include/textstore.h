@@ -146,6 +146,16 @@ LINEDATA_STRC *LoadNextLineData(LINEDATA_STRC *node, int direction, LINEDATA_STR
    window already starts there, 0 when a leaving node could not be written
    back (the window then holds the lines still loaded). */
 int MoveLineWindow(int pane, DWORD firstLine);
+/* In split view pane 1's window becomes a copy of pane 0's, each node
+   getting bit 1 (whatever pane 1 held before is released first). Returns 1. */
+int CopyLineWindowToSecond(void);
+/* The split ends: pane 1's nodes that pane 0 also holds only lose bit 1,
+   the others are written back and freed; pane 1's window is cleared.
+   Returns 1, 0 when a node could not be written back (it stays allocated). */
+int ReleaseSecondLineWindow(void);
+/* Bits 0 and 1 cleared on the nodes reachable from each window's slot 0,
+   before the line operations rebuild the windows with SetLineWindow. */
+void ClearLineWindowFlags(void);
 /* Every node of both windows written back, its text and itself freed; both
    windows cleared. Returns 1, 0 when a node could not be written back. */
 int FreeAllLineData(void);

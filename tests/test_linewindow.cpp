@@ -1,4 +1,4 @@
-// The two pane windows as the panes move them: after every step each slot
+// The two pane windows as the panes move, split and unsplit them: after every step each slot
 // holds line first+i with exactly the pane bits of the windows holding it,
 // loaded neighbours are linked, no node outlives both windows, and every
 // line outside the windows reads back from its record with the last text an
@@ -97,13 +97,21 @@ private:
         return true;
     }
 
-    // Pane 1's window starts empty and is filled where the script puts it.
+    // A split starts pane 1 as a copy of pane 0 or, from an empty window,
+    // anywhere; the end of a split releases what pane 1 alone held.
     bool Split()
     {
-        if (AppData.splitMode)
+        if (AppData.splitMode) {
+            if (!ReleaseSecondLineWindow())
+                return Fail("pane 1's window could not be released");
+            AppData.splitMode = 0;
             return true;
+        }
         AppData.splitMode = 1;
-        return MoveTo(1, 1 + random_() % c_.lines);
+        if (random_() % 2)
+            return MoveTo(1, 1 + random_() % c_.lines);
+        firsts_[1] = firsts_[0];
+        return CopyLineWindowToSecond() == 1;
     }
 
     bool Edit(int pane)

@@ -467,6 +467,47 @@ int MoveLineWindow(int pane, DWORD firstLine)
     return 1;
 }
 
+int CopyLineWindowToSecond(void)
+{
+    if (!AppData.splitMode)
+        return 1;
+    ReleaseSecondLineWindow();
+    LINEDATA_STRC *node = MemData.lineWindow[0][0];
+    for (int slot = 0; slot < QN_LINE_WINDOW_SIZE && node; slot++, node = node->next) {
+        MemData.lineWindow[1][slot] = node;
+        node->flags |= LINEDATA_PANE1;
+    }
+    MakeOffsetList();
+    return 1;
+}
+
+int ReleaseSecondLineWindow(void)
+{
+    int ok = 1;
+    for (int slot = 0; slot < QN_LINE_WINDOW_SIZE; slot++) {
+        LINEDATA_STRC *node = MemData.lineWindow[1][slot];
+        if (!node)
+            continue;
+        if ((node->flags & LINEDATA_PANE0) || !(node->flags & LINEDATA_PANE1))
+            node->flags &= (BYTE)~LINEDATA_PANE1;
+        else if (!ReleaseNode(node))
+            ok = 0;  /* kept in memory rather than losing its text */
+    }
+    memset(MemData.lineWindow[1], 0, sizeof(MemData.lineWindow[1]));
+    MakeOffsetList();
+    return ok;
+}
+
+void ClearLineWindowFlags(void)
+{
+    int panes = AppData.splitMode ? QN_PANE_COUNT : 1;
+    for (int pane = 0; pane < panes; pane++) {
+        LINEDATA_STRC *node = MemData.lineWindow[pane][0];
+        for (int n = 0; n < QN_LINE_WINDOW_SIZE && node; n++, node = node->next)
+            node->flags &= (BYTE) ~(LINEDATA_PANE0 | LINEDATA_PANE1);
+    }
+}
+
 /* ---- Heaps ---- */
 
 static SIZE_T WholePages(SIZE_T bytes)
