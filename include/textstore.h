@@ -190,5 +190,13 @@ int InsertLineTmpOffset(DWORD line, DWORD offset);
    line 1's takes the next record), later entries move up a line, close
    entries are thinned. Returns 1. */
 int DeleteLineTmpOffset(DWORD line, DWORD offset);
+/* The entry of exactly that line, or NULL. */
+TMPOFFSET *SearchTmpOffsetLine(DWORD line);
+/* A line's record through the nearer of the index entries around it, or 0. */
+DWORD SearchLineOffsetByIndex(DWORD line);
+/* A line's record (0 when there is none) and, in *node when given, its
+   window node or NULL. Lines near the last lookup are walked to from it;
+   every result is remembered until the next line insert or delete. */
+DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
 
 #endif

@@ -44,7 +44,7 @@ public:
         step_ = n;
         int pane = AppData.splitMode && random_() % 2 ? 1 : 0;
         DWORD first = firsts_[pane];
-        switch (random_() % 8) {
+        switch (random_() % 9) {
         case 0:
             return MoveTo(pane, first + 66);
         case 1:
@@ -57,6 +57,8 @@ public:
             return MoveTo(pane, 1 + random_() % c_.lines);
         case 5:
             return Split();
+        case 6:
+            return LookUp();
         default:
             return Edit(pane);
         }
@@ -112,6 +114,27 @@ private:
             return MoveTo(1, 1 + random_() % c_.lines);
         firsts_[1] = firsts_[0];
         return CopyLineWindowToSecond() == 1;
+    }
+
+    // Near the last lookup (walked to from it) or anywhere (the index).
+    bool LookUp()
+    {
+        static const int kNear[] = {-50, -49, -1, 0, 1, 49, 50};
+        long line = (long)AppData.lastLookupLine + kNear[random_() % 7];
+        if (random_() % 3 == 0 || line < 1 || line > (long)c_.lines)
+            line = 1 + (long)(random_() % c_.lines);
+        LINEDATA_STRC *node = NULL;
+        DWORD offset = GetLineTmpCacheOffset((DWORD)line, &node);
+        std::string where = "lookup of line " + std::to_string(line);
+        if (offset != LineOffset((DWORD)line))
+            return Fail(where + " found another record");
+        if (InWindow(0, (DWORD)line) || InWindow(1, (DWORD)line)) {
+            if (!node || node->lineNo != (DWORD)line)
+                return Fail(where + " missed its node");
+        } else if (node) {
+            return Fail(where + " gave a node for an unloaded line");
+        }
+        return true;
     }
 
     bool Edit(int pane)

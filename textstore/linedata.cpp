@@ -310,18 +310,6 @@ LINEDATA_STRC *SearchLineDataByOffset(DWORD offset)
     return lo < count && list[lo].cacheOffset == offset ? list[lo].node : NULL;
 }
 
-/* A line's record through the nearer of the index entries around it. */
-static DWORD LineOffsetThroughIndex(DWORD line)
-{
-    int last = 1;
-    const TMPOFFSET *entry = SearchOffsetArrArea(line, &last);
-    if (!entry)
-        return 0;
-    if (!last && entry[1].lineNo - line < line - entry->lineNo)
-        return GetTmpCacheOffset(entry[1].cacheOffset, -(int)(entry[1].lineNo - line));
-    return GetTmpCacheOffset(entry->cacheOffset, (int)(line - entry->lineNo));
-}
-
 LINEDATA_STRC *LoadLineDataList(int pane, DWORD line, LINEDATA_STRC *from, int step, int count, int neighbourGiven,
                                 LINEDATA_STRC *neighbour)
 {
@@ -330,7 +318,7 @@ LINEDATA_STRC *LoadLineDataList(int pane, DWORD line, LINEDATA_STRC *from, int s
         offset = GetTmpCacheOffset(from->cacheOffset, step);
         neighbour = from;
     } else {
-        offset = LineOffsetThroughIndex(line);
+        offset = SearchLineOffsetByIndex(line);
         if (!neighbourGiven)
             neighbour = offset ? SearchLineDataByOffset(GetTmpCacheOffset(offset, -step)) : NULL;
     }
