@@ -119,6 +119,43 @@ LINEDATA_STRC *SearchLineDataInWindow(DWORD offset);
    it. Returns the window's first node afterwards, NULL when a full
    window's node could not be written back. */
 LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node);
+/* Fills every field of a node but its text; the three flags become bits 0-2. */
+void InitLineData(LINEDATA_STRC *node, DWORD lineNo, WORD length, LINEDATA_STRC *prev, LINEDATA_STRC *next,
+                  DWORD cacheOffset, WORD areaSelNo, int pane0, int pane1, int modified);
+/* The loaded node of a cache offset through MARGEDATA.offsetList (rebuilt
+   by MakeOffsetList after windows change), or NULL. */
+LINEDATA_STRC *SearchLineDataByOffset(DWORD offset);
+/* Loads count lines for pane from line on, going down (step 1) or up (step
+   -1): from from's neighbour record when from is given, else through the
+   index, when neighbourGiven is not set the run's neighbour being the loaded
+   node of the line one step back. Lines another pane holds are reused and
+   get the pane's bit; the run is linked to the loaded nodes at both its
+   ends. Stops early at a record or buffer that cannot be had. Returns the
+   run's uppermost node, or NULL when nothing was loaded. */
+LINEDATA_STRC *LoadLineDataList(int pane, DWORD line, LINEDATA_STRC *from, int step, int count, int neighbourGiven,
+                                LINEDATA_STRC *neighbour);
+/* The line above (direction < 0) or below node as a node (fill, or a new
+   one), flags 0 but the record's bits 5-7, linked to node. NULL at the
+   document's ends or when a record or buffer cannot be had (nothing left
+   behind). */
+LINEDATA_STRC *LoadNextLineData(LINEDATA_STRC *node, int direction, LINEDATA_STRC *fill);
+/* Moves pane's window to start at firstLine (clamped so it ends at the last
+   line; line 1 for 400 lines or fewer), an empty window being filled: nodes
+   leaving both windows are written back and freed, entering lines loaded,
+   the offset list rebuilt, half-free pages merged. Returns 1, -1 when the
+   window already starts there, 0 when a leaving node could not be written
+   back (the window then holds the lines still loaded). */
+int MoveLineWindow(int pane, DWORD firstLine);
+/* In split view pane 1's window becomes a copy of pane 0's, each node
+   getting bit 1 (whatever pane 1 held before is released first). Returns 1. */
+int CopyLineWindowToSecond(void);
+/* The split ends: pane 1's nodes that pane 0 also holds only lose bit 1,
+   the others are written back and freed; pane 1's window is cleared.
+   Returns 1, 0 when a node could not be written back (it stays allocated). */
+int ReleaseSecondLineWindow(void);
+/* Bits 0 and 1 cleared on the nodes reachable from each window's slot 0,
+   before the line operations rebuild the windows with SetLineWindow. */
+void ClearLineWindowFlags(void);
 /* Every node of both windows written back, its text and itself freed; both
    windows cleared. Returns 1, 0 when a node could not be written back. */
 int FreeAllLineData(void);
@@ -153,5 +190,13 @@ int InsertLineTmpOffset(DWORD line, DWORD offset);
    line 1's takes the next record), later entries move up a line, close
    entries are thinned. Returns 1. */
 int DeleteLineTmpOffset(DWORD line, DWORD offset);
+/* The entry of exactly that line, or NULL. */
+TMPOFFSET *SearchTmpOffsetLine(DWORD line);
+/* A line's record through the nearer of the index entries around it, or 0. */
+DWORD SearchLineOffsetByIndex(DWORD line);
+/* A line's record (0 when there is none) and, in *node when given, its
+   window node or NULL. Lines near the last lookup are walked to from it;
+   every result is remembered until the next line insert or delete. */
+DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
 
 #endif

@@ -562,18 +562,19 @@ TEST_F(LineStore, DeletingLineOneTakesOverLineTwosRecordAndBookmark)
     EXPECT_STORE_SOUND();
 }
 
-TEST_F(LineStore, RememberedLookupFollowsInsertionsAndDeletions)
+// A line insert or delete anywhere forgets the remembered lookup, so no
+// stale line number can survive a renumbering.
+TEST_F(LineStore, RememberedLookupIsForgottenOnInsertionsAndDeletions)
 {
     ASSERT_TRUE(LoadLines(NumberedLines(300, 20)));
-    AppData.lastLookupLine = 150;
-    AppData.lastLookupOffset = LineOffset(150);
-    ASSERT_NE(InsertLine(10, "above\r\n"), 0u);
-    EXPECT_EQ(AppData.lastLookupLine, 151u);
-    ASSERT_EQ(DeleteLine(20), 1);
+    ASSERT_NE(GetLineTmpCacheOffset(150, NULL), 0u);
     EXPECT_EQ(AppData.lastLookupLine, 150u);
-    EXPECT_STORE_SOUND();
-    ASSERT_EQ(DeleteLine(150), 1);
+    ASSERT_NE(InsertLine(10, "above\r\n"), 0u);
     EXPECT_EQ(AppData.lastLookupOffset, 0u);
+    EXPECT_EQ(GetLineTmpCacheOffset(151, NULL), LineOffset(151));
+    ASSERT_EQ(DeleteLine(290), 1);
+    EXPECT_EQ(AppData.lastLookupOffset, 0u);
+    EXPECT_STORE_SOUND();
 }
 
 // ---- Splitting loaded lines ----

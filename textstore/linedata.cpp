@@ -226,6 +226,276 @@ int FreeAllLineData(void)
     return ok;
 }
 
+/* ---- Loading and moving windows ---- */
+
+void InitLineData(LINEDATA_STRC *node, DWORD lineNo, WORD length, LINEDATA_STRC *prev, LINEDATA_STRC *next,
+                  DWORD cacheOffset, WORD areaSelNo, int pane0, int pane1, int modified)
+{
+    node->lineNo = lineNo;
+    node->length = length;
+    node->prev = prev;
+    node->next = next;
+    node->cacheOffset = cacheOffset;
+    node->areaSelNo = areaSelNo;
+    node->flags = (BYTE)((pane0 ? LINEDATA_PANE0 : 0) | (pane1 ? LINEDATA_PANE1 : 0) | (modified ? LINEDATA_MODIFIED : 0));
+}
+
+/* The record at offset as the loading of pane sees it, or NULL when its page
+   cannot be had or the record (head and text) would not lie inside it: the
+   pages come from the work file and are not trusted. */
+static const TMPCACHE_LINEHEAD *ReadPaneRecord(DWORD offset, int pane)
+{
+    if (!offset)
+        return NULL;
+    BYTE *page = GetTmpCachePage(0, offset, pane);
+    if (!page)
+        return NULL;
+    DWORD size = SettingData.cachePageSize;
+    DWORD at = offset - ((const TMPCACHE_PAGEHEAD *)page)->baseOffset;
+    if (at < QN_PAGE_HEAD_SIZE || at >= size || size - at < QN_LINE_HEAD_SIZE)
+        return NULL;
+    const TMPCACHE_LINEHEAD *record = TmpCacheRecord(page, offset);
+    if (record->length > QN_MAX_LINE_LENGTH || record->length > size - at - QN_LINE_HEAD_SIZE)
+        return NULL;
+    return record;
+}
+
+/* fill (or a new node) takes the record's line: text copied into a buffer
+   of its class, no links, flags = flags plus the record's bits 5-7.
+   Returns the node, or NULL after the box (a node allocated here is freed,
+   fill is left alone). */
+static LINEDATA_STRC *NodeFromRecord(const TMPCACHE_LINEHEAD *record, DWORD offset, DWORD lineNo, BYTE flags,
+                                     LINEDATA_STRC *fill)
+{
+    BYTE *text = AllocLineStr(record->length);
+    if (!text)
+        return NULL;
+    LINEDATA_STRC *node = fill ? fill : AllocLineData();
+    if (!node) {
+        FreeLineStr(text);
+        return NULL;
+    }
+    memcpy(text, record + 1, record->length);
+    InitLineData(node, lineNo, record->length, NULL, NULL, offset, record->areaSelNo, 0, 0, 0);
+    node->str = text;
+    node->flags = (BYTE)(flags | (record->flags & TMPLINE_NODEBITS));
+    return node;
+}
+
+/* Links node to neighbour, which lies one step against the direction. */
+static void AttachNode(LINEDATA_STRC *neighbour, LINEDATA_STRC *node, int step)
+{
+    if (step > 0)
+        LinkNodes(neighbour, node);
+    else
+        LinkNodes(node, neighbour);
+}
+
+LINEDATA_STRC *SearchLineDataByOffset(DWORD offset)
+{
+    DWORD count = MargeData.offsetCount;
+    const OFFSETLISTENTRY *list = MargeData.offsetList;
+    if (!offset || count == 0 || count > QN_OFFSET_LIST_SIZE)
+        return NULL;
+    if (offset < list[0].cacheOffset || offset > list[count - 1].cacheOffset)
+        return NULL;
+    DWORD lo = 0, hi = count;
+    while (lo < hi) {
+        DWORD mid = lo + (hi - lo) / 2;
+        if (list[mid].cacheOffset < offset)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < count && list[lo].cacheOffset == offset ? list[lo].node : NULL;
+}
+
+LINEDATA_STRC *LoadLineDataList(int pane, DWORD line, LINEDATA_STRC *from, int step, int count, int neighbourGiven,
+                                LINEDATA_STRC *neighbour)
+{
+    DWORD offset;
+    if (from) {
+        offset = GetTmpCacheOffset(from->cacheOffset, step);
+        neighbour = from;
+    } else {
+        offset = SearchLineOffsetByIndex(line);
+        if (!neighbourGiven)
+            neighbour = offset ? SearchLineDataByOffset(GetTmpCacheOffset(offset, -step)) : NULL;
+    }
+    LINEDATA_STRC *first = NULL;
+    for (int i = 0; i < count && offset; i++, line += (DWORD)step) {
+        const TMPCACHE_LINEHEAD *record = ReadPaneRecord(offset, pane);
+        if (!record)
+            break;
+        DWORD nextOffset = step > 0 ? record->nextOffset : record->prevOffset;
+        LINEDATA_STRC *node = SearchLineDataByOffset(offset);
+        if (node)
+            node->flags |= PaneBit(pane);
+        else if (!(node = NodeFromRecord(record, offset, line, PaneBit(pane), NULL)))
+            break;
+        if (neighbour)
+            AttachNode(neighbour, node, step);
+        if (!first)
+            first = node;
+        neighbour = node;
+        offset = nextOffset;
+    }
+    /* a node the other pane holds right beyond the run joins it */
+    LINEDATA_STRC *beyond = first ? SearchLineDataByOffset(offset) : NULL;
+    if (beyond)
+        AttachNode(neighbour, beyond, step);
+    return step > 0 ? first : neighbour;
+}
+
+static LINEDATA_STRC *LoadNeighbourLine(LINEDATA_STRC *node, int direction, LINEDATA_STRC *fill)
+{
+    const TMPCACHE_LINEHEAD *record = ReadPaneRecord(node->cacheOffset, ActivePane);
+    if (!record)
+        return NULL;
+    DWORD offset = direction < 0 ? record->prevOffset : record->nextOffset;
+    if (!offset || !(record = ReadPaneRecord(offset, ActivePane)))
+        return NULL;
+    LINEDATA_STRC *loaded = NodeFromRecord(record, offset, node->lineNo + (direction < 0 ? -1 : 1), 0, fill);
+    if (loaded)
+        AttachNode(node, loaded, direction < 0 ? -1 : 1);
+    return loaded;
+}
+
+LINEDATA_STRC *LoadNextLineData(LINEDATA_STRC *node, int direction, LINEDATA_STRC *fill)
+{
+    /* the append page stays in memory while the record is copied */
+    DWORD pin = TpAllCacheMng.pinnedPage;
+    TpAllCacheMng.pinnedPage = TpAllCacheMng.appendPage;
+    LINEDATA_STRC *loaded = LoadNeighbourLine(node, direction, fill);
+    TpAllCacheMng.pinnedPage = pin;
+    return loaded;
+}
+
+/* The nodes of pane's window outside lines first..last leave it, walked
+   from the window's far end towards the lines that stay so that a failed
+   write-back leaves a linked run behind: a node the other pane holds only
+   loses this pane's bit, any other is written back and freed. Returns 1, 0
+   when a node could not be written back (it and those after it stay). */
+static int ReleaseLeavingNodes(int pane, DWORD first, DWORD last, int downwards)
+{
+    LINEDATA_STRC **window = MemData.lineWindow[pane];
+    BYTE otherBit = PaneBit(1 - pane);
+    for (int i = 0; i < QN_LINE_WINDOW_SIZE; i++) {
+        int slot = downwards ? i : QN_LINE_WINDOW_SIZE - 1 - i;
+        LINEDATA_STRC *node = window[slot];
+        if (!node || (node->lineNo >= first && node->lineNo <= last))
+            continue;
+        if (AppData.splitMode && (node->flags & otherBit))
+            node->flags &= (BYTE)~PaneBit(pane);
+        else if (!ReleaseNode(node))
+            return 0;
+        window[slot] = NULL;
+    }
+    return 1;
+}
+
+static LINEDATA_STRC *FirstSlotNode(int pane, int fromEnd)
+{
+    for (int i = 0; i < QN_LINE_WINDOW_SIZE; i++) {
+        LINEDATA_STRC *node = MemData.lineWindow[pane][fromEnd ? QN_LINE_WINDOW_SIZE - 1 - i : i];
+        if (node)
+            return node;
+    }
+    return NULL;
+}
+
+/* The window refilled from its uppermost node and the offset list rebuilt. */
+static void RefillLineWindow(int pane, LINEDATA_STRC *first)
+{
+    memset(MemData.lineWindow[pane], 0, sizeof(MemData.lineWindow[pane]));
+    SetLineWindow(pane, first, 1);
+    MakeOffsetList();
+}
+
+/* Loads the lines of first..last that the window lacks around the nodes
+   that stayed in it. Returns the window's new first node. */
+static LINEDATA_STRC *LoadMissingLines(int pane, DWORD first, DWORD last)
+{
+    LINEDATA_STRC *top = FirstSlotNode(pane, 0), *bottom = FirstSlotNode(pane, 1);
+    if (!top)
+        return LoadLineDataList(pane, first, NULL, 1, (int)(last - first + 1), 0, NULL);
+    if (bottom->lineNo < last)
+        LoadLineDataList(pane, bottom->lineNo + 1, bottom, 1, (int)(last - bottom->lineNo), 0, NULL);
+    if (top->lineNo > first) {
+        LINEDATA_STRC *loaded = LoadLineDataList(pane, top->lineNo - 1, top, -1, (int)(top->lineNo - first), 0, NULL);
+        if (loaded)
+            top = loaded;
+    }
+    return top;
+}
+
+int MoveLineWindow(int pane, DWORD firstLine)
+{
+    DWORD lines = AppData.lineCount;
+    DWORD span = lines < QN_LINE_WINDOW_SIZE ? lines : QN_LINE_WINDOW_SIZE;
+    /* a document that shrank to one window's worth is held whole again */
+    DWORD maxFirst = lines - span + 1;
+    if (firstLine > maxFirst)
+        firstLine = maxFirst;
+    if (firstLine < 1)
+        firstLine = 1;
+    const LINEDATA_STRC *oldFirst = MemData.lineWindow[pane][0];
+    if (span == 0 || (oldFirst && oldFirst->lineNo == firstLine))
+        return -1;
+    DWORD lastLine = firstLine + span - 1;
+    int downwards = !oldFirst || firstLine > oldFirst->lineNo;
+    MakeOffsetList();
+    if (!ReleaseLeavingNodes(pane, firstLine, lastLine, downwards)) {
+        RefillLineWindow(pane, FirstSlotNode(pane, 0));
+        return 0;
+    }
+    MakeOffsetList();
+    RefillLineWindow(pane, LoadMissingLines(pane, firstLine, lastLine));
+    MargeTmpCachePageList();
+    return 1;
+}
+
+int CopyLineWindowToSecond(void)
+{
+    if (!AppData.splitMode)
+        return 1;
+    ReleaseSecondLineWindow();
+    LINEDATA_STRC *node = MemData.lineWindow[0][0];
+    for (int slot = 0; slot < QN_LINE_WINDOW_SIZE && node; slot++, node = node->next) {
+        MemData.lineWindow[1][slot] = node;
+        node->flags |= LINEDATA_PANE1;
+    }
+    MakeOffsetList();
+    return 1;
+}
+
+int ReleaseSecondLineWindow(void)
+{
+    int ok = 1;
+    for (int slot = 0; slot < QN_LINE_WINDOW_SIZE; slot++) {
+        LINEDATA_STRC *node = MemData.lineWindow[1][slot];
+        if (!node)
+            continue;
+        if ((node->flags & LINEDATA_PANE0) || !(node->flags & LINEDATA_PANE1))
+            node->flags &= (BYTE)~LINEDATA_PANE1;
+        else if (!ReleaseNode(node))
+            ok = 0;  /* kept in memory rather than losing its text */
+    }
+    memset(MemData.lineWindow[1], 0, sizeof(MemData.lineWindow[1]));
+    MakeOffsetList();
+    return ok;
+}
+
+void ClearLineWindowFlags(void)
+{
+    int panes = AppData.splitMode ? QN_PANE_COUNT : 1;
+    for (int pane = 0; pane < panes; pane++) {
+        LINEDATA_STRC *node = MemData.lineWindow[pane][0];
+        for (int n = 0; n < QN_LINE_WINDOW_SIZE && node; n++, node = node->next)
+            node->flags &= (BYTE) ~(LINEDATA_PANE0 | LINEDATA_PANE1);
+    }
+}
+
 /* ---- Heaps ---- */
 
 static SIZE_T WholePages(SIZE_T bytes)

@@ -128,12 +128,7 @@ int AppendTmpOffset(DWORD line, DWORD offset)
 
 int InsertLineTmpOffset(DWORD line, DWORD offset)
 {
-    /* the lines below moved down one; the remembered line is only kept when
-       it is this line and already has the new record */
-    if (AppData.lastLookupLine > line)
-        AppData.lastLookupLine++;
-    else if (AppData.lastLookupLine == line && AppData.lastLookupOffset != offset)
-        ForgetLastLookup();
+    ForgetLastLookup();
     int last;
     TMPOFFSET *e = SearchOffsetArrArea(line, &last);
     if (!e)
@@ -194,10 +189,7 @@ static int TakeOverSecondLine(TMPOFFSET *first, DWORD offset)
 
 int DeleteLineTmpOffset(DWORD line, DWORD offset)
 {
-    if (AppData.lastLookupLine == line)
-        ForgetLastLookup();
-    else if (AppData.lastLookupLine > line)
-        AppData.lastLookupLine--;
+    ForgetLastLookup();
     TMPOFFSET *e = SearchOffsetArrArea(line, NULL);
     if (!e)
         return 1;
@@ -218,4 +210,68 @@ int DeleteLineTmpOffset(DWORD line, DWORD offset)
     RenumberEntriesFrom(pos + 1, -1);
     ThinEntryAt(e->lineNo == 1 ? pos + 1 : pos);  /* line 1's entry always stays */
     return 1;
+}
+
+TMPOFFSET *SearchTmpOffsetLine(DWORD line)
+{
+    DWORD count = TmpOffsetMng.count;
+    TMPOFFSET *e = Entries();
+    if (count == 0 || line < e[0].lineNo || line > e[count - 1].lineNo)
+        return NULL;
+    DWORD lo = 0, hi = count;
+    while (lo < hi) {
+        DWORD mid = lo + (hi - lo) / 2;
+        if (e[mid].lineNo < line)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < count && e[lo].lineNo == line ? &e[lo] : NULL;
+}
+
+DWORD SearchLineOffsetByIndex(DWORD line)
+{
+    int last = 1;
+    const TMPOFFSET *e = SearchOffsetArrArea(line, &last);
+    if (!e)
+        return 0;
+    /* the entry after the line when it is strictly nearer, walking back */
+    if (!last && e[1].lineNo - line < line - e->lineNo)
+        return GetTmpCacheOffset(e[1].cacheOffset, -(int)(e[1].lineNo - line));
+    return GetTmpCacheOffset(e->cacheOffset, (int)(line - e->lineNo));
+}
+
+/* The window node of line, or NULL when neither window holds it. */
+static LINEDATA_STRC *WindowNodeOfLine(DWORD line)
+{
+    DWORD span = AppData.lineCount < QN_LINE_WINDOW_SIZE ? AppData.lineCount : QN_LINE_WINDOW_SIZE;
+    int panes = AppData.splitMode ? QN_PANE_COUNT : 1;
+    for (int pane = 0; pane < panes; pane++) {
+        const LINEDATA_STRC *first = MemData.lineWindow[pane][0];
+        if (first && line >= first->lineNo && line - first->lineNo < span)
+            return MemData.lineWindow[pane][line - first->lineNo];
+    }
+    return NULL;
+}
+
+DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node)
+{
+    LINEDATA_STRC *loaded = WindowNodeOfLine(line);
+    DWORD offset;
+    long distance = (long)line - (long)AppData.lastLookupLine;
+    if (loaded)
+        offset = loaded->cacheOffset;
+    else if (AppData.lastLookupOffset && distance > -QN_TMPOFFSET_MIN_GAP && distance < QN_TMPOFFSET_MIN_GAP)
+        offset = distance ? GetTmpCacheOffset(AppData.lastLookupOffset, (int)distance) : AppData.lastLookupOffset;
+    else if ((offset = SearchLineOffsetByIndex(line)) != 0)
+        loaded = SearchLineDataInWindow(offset);
+    if (node)
+        *node = loaded;
+    if (!offset) {
+        ForgetLastLookup();
+        return 0;
+    }
+    AppData.lastLookupLine = line;
+    AppData.lastLookupOffset = offset;
+    return offset;
 }
