@@ -205,6 +205,9 @@ typedef struct APPDATA {
     DWORD infoWinBufferSize;  /* bytes */
     RECT  infoWinRects[3];
     RECT  frameCreateRect;
+    /* Repainting as the selection and the edits ask for it. */
+    int   noUpdate;           /* invalidated lines wait for the caller's one update at the end */
+    int   repaintHeld;        /* painting is held: panes validate their regions without drawing */
 } APPDATA;
 
 typedef struct SETTINGDATA {
@@ -285,6 +288,7 @@ typedef struct DRAWCOLOR {
 typedef struct SELECTWORK {
     DWORD anchorLine;
     WORD  anchorCol;
+    int   keySelect;          /* keyboard selection mode: caret moves extend the selection */
 } SELECTWORK;
 
 typedef struct SCHSTR_STRC {
