@@ -27,6 +27,11 @@ int SetSelectFlag(void);
    marking); the panes are updated at the end unless the caller deferred
    repainting. */
 void CancelSelect(int pane);
+/* Repaints in pane only the lines whose selected part differs between the
+   old and the new selection (and the line after the last with oneMore).
+   1 when a stretch of unchanged lines was left alone, else 0; nothing
+   happens when the new selection is not active. */
+int RedrawChangedSelectLine(int pane, const SELECTDATA *oldSelect, const SELECTDATA *newSelect, int oneMore);
 /* 1 when deleting the active selection keeps the joined line within
    QN_MAX_LINE_LENGTH bytes (also when nothing is selected), else 0. */
 int CheckSelectJoinLength(void);

@@ -453,6 +453,48 @@ TEST_F(Selection, RepaintsWhatTheSelectionCovered)
     EXPECT_STREQ(buffer, "");
 }
 
+SELECTDATA Range(DWORD startLine, short startCol, DWORD endLine, short endCol, DWORD flags = SELECT_ACTIVE)
+{
+    SELECTDATA s = {};
+    s.startLine = startLine;
+    s.startCol = startCol;
+    s.endLine = endLine;
+    s.endCol = endCol;
+    s.flags = flags;
+    return s;
+}
+
+TEST_F(Selection, MovingTheEndRepaintsOnlyTheLinesThatChanged)
+{
+    std::vector<std::string> lines(100, "text\r\n");
+    lines.back() = "end";
+    Load(lines);
+    struct RedrawCase {
+        const char *name;
+        SELECTDATA from, to;
+        int oneMore;
+        int kept, repainted;
+        DWORD lastLine;
+    } cases[] = {
+        {"end moves down", Range(5, 3, 10, 2), Range(5, 3, 12, 4), 0, 1, 3, 12},
+        {"end moves up", Range(5, 3, 12, 4), Range(5, 3, 10, 2), 0, 1, 3, 12},
+        {"end moves in its line", Range(5, 3, 10, 2), Range(5, 3, 10, 0), 0, 1, 1, 10},
+        {"and the line after it", Range(5, 3, 10, 2), Range(5, 3, 10, 0), 1, 1, 2, 11},
+        {"start moves up", Range(5, 3, 10, 2), Range(3, 0, 10, 2), 0, 1, 3, 5},
+        {"one line", Range(5, 3, 5, 7), Range(5, 3, 5, 9), 0, 0, 1, 5},
+        {"the end passes the anchor", Range(8, 4, 12, 0), Range(8, 4, 3, 0), 0, 0, 10, 12},
+        {"nothing was selected", Range(5, 0, 7, 0, 0), Range(5, 0, 7, 0), 1, 0, 4, 8},
+        {"nothing is selected", Range(5, 0, 7, 0), Range(5, 0, 7, 0, 0), 0, 0, 0, 0},
+    };
+    for (const RedrawCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTestHooks();
+        EXPECT_EQ(RedrawChangedSelectLine(0, &c.from, &c.to, c.oneMore), c.kept);
+        EXPECT_EQ(g_testHooks.linesInvalidated, c.repainted);
+        EXPECT_EQ(g_testHooks.lastInvalidLine, c.lastLine);
+    }
+}
+
 // ---- The clipboard ----
 
 class Clipboard : public Selection {

@@ -102,6 +102,48 @@ void CancelSelect(int pane)
         UpdateEditAndLineNum();
 }
 
+/* The lines whose selected bytes are the same in both ordered selections:
+   those strictly inside both, plus a shared start or end line whose column
+   did not move and that ends neither selection (or starts neither). */
+static void FindUnchangedSelectLines(const SELECTDATA *o, const SELECTDATA *n, DWORD *from, DWORD *to)
+{
+    DWORD first = (o->startLine > n->startLine ? o->startLine : n->startLine) + 1;
+    DWORD last = (o->endLine < n->endLine ? o->endLine : n->endLine) - 1;
+    if (o->startLine == n->startLine && o->startCol == n->startCol && o->startLine < o->endLine &&
+        n->startLine < n->endLine)
+        first = o->startLine;
+    if (o->endLine == n->endLine && o->endCol == n->endCol && o->endLine > o->startLine &&
+        n->endLine > n->startLine)
+        last = o->endLine;
+    *from = first;
+    *to = last;
+}
+
+int RedrawChangedSelectLine(int pane, const SELECTDATA *oldSelect, const SELECTDATA *newSelect, int oneMore)
+{
+    SELECTDATA o, n;
+    if (!CheckSelectActive(newSelect))
+        return 0;
+    GetOrderSelectData(&n, newSelect);
+    if (!CheckSelectActive(oldSelect)) {
+        InvalidateWindowLines(pane, n.startLine, n.endLine + (oneMore ? 1 : 0));
+        return 0;
+    }
+    GetOrderSelectData(&o, oldSelect);
+    DWORD first = o.startLine < n.startLine ? o.startLine : n.startLine;
+    DWORD last = (o.endLine > n.endLine ? o.endLine : n.endLine) + (oneMore ? 1 : 0);
+    DWORD keepFrom, keepTo;
+    FindUnchangedSelectLines(&o, &n, &keepFrom, &keepTo);
+    if (keepFrom > keepTo) {
+        InvalidateWindowLines(pane, first, last);
+        return 0;
+    }
+    if (keepFrom > first)
+        InvalidateWindowLines(pane, first, keepFrom - 1);
+    InvalidateWindowLines(pane, keepTo + 1, last);
+    return 1;
+}
+
 int GetSelectLineText(DWORD line, const BYTE **text, WORD *length)
 {
     LINEDATA_STRC *node = NULL;
