@@ -324,7 +324,8 @@ TEST_F(Selection, JoinLengthCountsWhatFollowsTheSelection)
     lines.back() = "end";
     Load(lines);
     ASSERT_EQ(MemData.lineWindow[0][399]->lineNo, 400u);
-    ASSERT_EQ(LineOffset(401) != 0 && SearchLineDataInWindow(LineOffset(401)) == NULL, true);
+    ASSERT_NE(LineOffset(401), 0u);
+    ASSERT_EQ(SearchLineDataInWindow(LineOffset(401)), (LINEDATA_STRC *)NULL);
     struct JoinCase {
         const char *name;
         DWORD startLine;
@@ -566,16 +567,34 @@ TEST_F(Clipboard, TextRoundTripsAsCodePage932)
     EXPECT_EQ(MemData.undoPos, MemData.undoBase);  // a copy records nothing
 }
 
-TEST_F(Clipboard, CopyWithoutSelectionLeavesTheClipboardAsItWas)
+TEST_F(Clipboard, RefusalsBeforeTheHandOverLeaveTheClipboardAsItWas)
 {
     Load({"abc\r\n", "def"});
-    PutClipboardBytes(std::string("before", 7));
-    Select(1, 0, 2, 1);
-    DrawColor.select.flags = 0;
-    EXPECT_EQ(CopySelectToClipboard(0), 0);
-    EXPECT_EQ(CopySelectToClipboard(1), 0);
-    EXPECT_EQ(ClipboardText(), "before");
-    EXPECT_EQ(MemData.undoPos, MemData.undoBase);
+    struct KeepCase {
+        const char *name;
+        DWORD flags;
+        int failAlloc;
+        const char *message;
+    } cases[] = {
+        {"nothing selected", 0, 0, ""},
+        {"no memory for the block", SELECT_ACTIVE, 1, kClipboardNoMemory},
+    };
+    for (const KeepCase &c : cases) {
+        for (int cut = 0; cut <= 1; cut++) {
+            SCOPED_TRACE(std::string(c.name) + (cut ? ", cut" : ", copy"));
+            PutClipboardBytes(std::string("before", 7));
+            Select(1, 0, 2, 1);
+            DrawColor.select.flags = c.flags;
+            ResetTestHooks();
+            g_testHooks.failGlobalAllocAt = c.failAlloc;
+            EXPECT_EQ(CopySelectToClipboard(cut), 0);
+            EXPECT_STREQ(g_testHooks.lastMessage, c.message);
+            EXPECT_EQ(ClipboardText(), "before");
+            EXPECT_EQ(MemData.undoPos, MemData.undoBase);
+        }
+    }
+    EXPECT_STREQ(g_testHooks.lastCaption, "Quillnote");
+    EXPECT_EQ(g_testHooks.lastType & (MB_TOPMOST | MB_ICONERROR), (UINT)(MB_TOPMOST | MB_ICONERROR));
 }
 
 TEST_F(Clipboard, RefusedHandOverFreesTheBlockAndACutRecordsNothing)
@@ -600,20 +619,6 @@ TEST_F(Clipboard, RefusedHandOverFreesTheBlockAndACutRecordsNothing)
     EXPECT_EQ(rec.bytes, 7u);
     EXPECT_EQ(MemData.undoCount, 1u);
     EXPECT_EQ(ChainTexts(), (std::vector<std::string>{"keep me\r\n", "cut me"}));
-}
-
-TEST_F(Clipboard, BlockThatCannotBeHadSaysSoAndKeepsTheClipboard)
-{
-    Load({"abc\r\n", "def"});
-    PutClipboardBytes(std::string("before", 7));
-    Select(1, 0, 2, 1);
-    g_testHooks.failGlobalAllocAt = 1;
-    EXPECT_EQ(CopySelectToClipboard(1), 0);
-    EXPECT_STREQ(g_testHooks.lastMessage, kClipboardNoMemory);
-    EXPECT_STREQ(g_testHooks.lastCaption, "Quillnote");
-    EXPECT_EQ(g_testHooks.lastType & (MB_TOPMOST | MB_ICONERROR), (UINT)(MB_TOPMOST | MB_ICONERROR));
-    EXPECT_EQ(ClipboardText(), "before");
-    EXPECT_EQ(MemData.undoPos, MemData.undoBase);
 }
 
 TEST_F(Clipboard, TextWithoutNulIsReadOnlyToItsBlocksEnd)
