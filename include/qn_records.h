@@ -100,6 +100,7 @@ typedef struct TMPFILE {
     HANDLE hEditFile;                /* the edited file while it is read or written */
     char   fullPath[QN_PATH_SIZE];   /* the edited file's full path, or the untitled name */
     FILEPATH filePath;               /* fullPath split; all parts empty while the document has no file */
+    WORD   saveFilterIndex;          /* file-type index last chosen in the save-as dialog, 1-based; 0 = 1 */
 } TMPFILE;
 
 /* ---- Line nodes and the line-number index ---- */
@@ -205,6 +206,7 @@ typedef struct APPDATA {
     DWORD infoWinBufferSize;  /* bytes */
     RECT  infoWinRects[3];
     RECT  frameCreateRect;
+    int   readOnly;           /* 1: the document may not be written over its file; a save-as clears it */
 } APPDATA;
 
 typedef struct SETTINGDATA {
@@ -245,6 +247,7 @@ typedef struct MEMDATA {
     DWORD *delLineTop;        /* the slot the next deleted line fills */
     DWORD *delLineCursor;     /* the slot after the entry the next re-insert takes */
     DWORD delLineCount;       /* entries that can still be re-inserted, at most the slots */
+    int   hadBom;             /* 1: the file read had a byte-order mark, so a save writes one again */
 } MEMDATA;
 
 typedef struct SURROUNDSYMBOL {
@@ -357,5 +360,15 @@ typedef struct STARTUP_ARGS {
     HWND  hParentWnd;         /* the "/PA" window, NULL when none was given or it is no window */
     char  workLine[QN_ARGS_LINE_SIZE]; /* the command line without quotes, cut after the name */
 } STARTUP_ARGS;
+
+/* ---- Saving a file ---- */
+
+/* What a save writes; none means the document's code and newline. */
+typedef struct SAVEOPTION {
+    int projectFlag;          /* 1: register the file under its new name with the project */
+    int charCode;             /* CHARCODE to write */
+    int crlfKind;             /* CRLFKIND to write; QN_CRLF_KEEP keeps the document's newline */
+    int projectAllowed;       /* 1: the save-as dialog offers the project box */
+} SAVEOPTION;
 
 #endif

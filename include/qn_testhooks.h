@@ -28,6 +28,9 @@ typedef struct QN_TESTHOOKS {
     /* the undo log's memory */
     int  failUndoCommitAt;    /* the N-th commit of the undo region fails (1-based), 0 never */
     int  undoCommits;         /* commits of the undo region since the last reset */
+    /* saving a file */
+    int  shortSaveWriteAt;    /* the N-th write of a save writes one byte less (1-based), 0 never */
+    int  saveWrites;          /* writes of saves since the last reset */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;
