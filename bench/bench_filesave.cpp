@@ -8,6 +8,7 @@
 // to set beside iconv converting the Shift-JIS file into the same codes.
 #include <stdio.h>
 #include <string.h>
+#include <chrono>
 #include <string>
 #include "shell.h"
 #include "qlntchar.h"
@@ -20,12 +21,7 @@ const DWORD kLines = QN_MAX_LINE_COUNT;
 
 double Now()
 {
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER count;
-    QueryPerformanceCounter(&count);
-    return (double)count.QuadPart / (double)frequency.QuadPart;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // One line: a number, a run of kanji, a few katakana, CR LF but on the last.

@@ -207,7 +207,7 @@ DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
 /* Writes the whole document to file from its current position: the
    byte-order mark (SETTINGDATA.writeBom or MEMDATA.hadBom, UTF-8 and UTF-16
    only), every line converted into option->charCode with its CR LF made
-   the save's newline (SaveNewline), the end-of-file mark with
+   the save's newline (MakeSaveNewline), the end-of-file mark with
    SETTINGDATA.eofMarkOnSave; then the file ends there. The caller has
    written the nodes back (WriteBackLineListToTmpCache). Returns 1, 0 when a
    write was short or failed or the chain could not be read. Nothing of the
@@ -217,7 +217,7 @@ int WriteEditFile(HANDLE file, const SAVEOPTION *option);
    into out: option's kind, else the document's recorded newline in the
    target code; CR LF when the recorded bytes are no newline of the
    document's code (none recorded, or recorded in another code). */
-void SaveNewline(const SAVEOPTION *option, BYTE *out);
+void MakeSaveNewline(const SAVEOPTION *option, BYTE *out);
 /* Writes the document to a temporary file beside target and puts it in
    target's place (target need not exist), the attributes of an existing
    target kept. Returns 1; 0 with target untouched and the temporary file

@@ -80,38 +80,36 @@ protected:
         lstrcpynA(TmpFile.fullPath, path.c_str(), sizeof(TmpFile.fullPath));
         ASSERT_EQ(DivFullPath(TmpFile.fullPath, &TmpFile.filePath), 1);
     }
-    // Read-only files would outlive the folder's removal.
-    static void ClearAttributes(const std::string &folder)
+    // The entries of a folder, "." and ".." left out.
+    static std::vector<WIN32_FIND_DATAA> FolderEntries(const std::string &folder)
     {
+        std::vector<WIN32_FIND_DATAA> entries;
         WIN32_FIND_DATAA fd;
         HANDLE find = FindFirstFileA((folder + "*").c_str(), &fd);
-        if (find == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                ClearAttributes(folder + name + "\\");
-        } while (FindNextFileA(find, &fd));
-        FindClose(find);
+        for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileA(find, &fd)) {
+            if (strcmp(fd.cFileName, ".") != 0 && strcmp(fd.cFileName, "..") != 0)
+                entries.push_back(fd);
+        }
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+        return entries;
     }
-    // Entries of a folder, "." and ".." left out.
     static std::vector<std::string> ListFolder(const std::string &folder)
     {
         std::vector<std::string> names;
-        WIN32_FIND_DATAA fd;
-        HANDLE find = FindFirstFileA((folder + "*").c_str(), &fd);
-        if (find == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            std::string name = fd.cFileName;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        } while (FindNextFileA(find, &fd));
-        FindClose(find);
+        for (const WIN32_FIND_DATAA &fd : FolderEntries(folder))
+            names.push_back(fd.cFileName);
         return names;
+    }
+    // Read-only files would outlive the folder's removal.
+    static void ClearAttributes(const std::string &folder)
+    {
+        for (const WIN32_FIND_DATAA &fd : FolderEntries(folder)) {
+            std::string path = folder + fd.cFileName;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                ClearAttributes(path + "\\");
+        }
     }
 };
 

@@ -100,8 +100,12 @@ protected:
         SaveFixture::TearDown();
     }
 
+    // Runs the save on a new thread (the previous one has ended) until its dialog shows.
     void Open(SAVECALL call)
     {
+        if (thread != NULL)
+            CloseHandle(thread);
+        found = {};
         run.call = call;
         run.result = 99;
         thread = CreateThread(NULL, 0, RunSave, &run, 0, &threadId);
@@ -178,6 +182,29 @@ TEST_F(SaveAsDialog, CancelKeepsThePathAndWritesNothing)
     EXPECT_EQ(AppData.modified, 1);
 }
 
+// Onto its own name the save-as saves in place in the chosen code and asks
+// nothing; onto a read-only file it is refused before anything is written.
+TEST_F(SaveAsDialog, OwnNameSavesInPlaceAndReadOnlyFileIsRefused)
+{
+    Open(CALL_SAVE_AS);
+    Choose(IDC_SAVE_CODE, 2);
+    TypeName(doc);
+    EXPECT_EQ(Press(IDOK), 1) << "an overwrite question would have been answered No";
+    EXPECT_EQ(ReadWholeFile(doc), "\xE3\x81\x82\r\na");
+    EXPECT_STREQ(g_testHooks.lastStatus, "上書き保存しました。");
+
+    std::string locked = root + "locked.txt";
+    ASSERT_TRUE(WriteWholeFile(locked, "locked"));
+    ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    Open(CALL_SAVE_AS);
+    TypeName(locked);
+    EXPECT_EQ(Press(IDOK), 0);
+    EXPECT_STREQ(g_testHooks.lastMessage, "読み取り専用ファイルです。");
+    EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_ICONERROR | MB_TOPMOST));
+    EXPECT_EQ(ReadWholeFile(locked), "locked");
+    EXPECT_STREQ(TmpFile.fullPath, doc.c_str()) << "the document keeps its name";
+}
+
 // An untitled document has no file of its own: the overwrite save asks for
 // a name, and an existing file under that name is only replaced when the
 // user agrees.
@@ -188,12 +215,9 @@ TEST_F(SaveAsDialog, UntitledSaveOntoAnExistingFileAsksFirst)
     for (int answer : {IDNO, IDYES}) {
         ResetTestHooks();
         g_testHooks.messageAnswer = answer;
-        found = {};
         Open(CALL_SAVE);
         TypeName(doc);
         int saved = Press(IDOK);
-        CloseHandle(thread);
-        thread = NULL;
         EXPECT_STREQ(g_testHooks.lastMessage, "指定のファイルは既に存在します。上書きしますか？");
         EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_YESNO | MB_ICONQUESTION | MB_TOPMOST));
         if (answer == IDNO) {

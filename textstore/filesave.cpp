@@ -132,7 +132,7 @@ static int WriteSaveTarget(int silent, const SAVEOPTION *choice)
 /* The document now equals the file just written, in choice's code. */
 static void MarkDocumentSaved(const SAVEOPTION *choice)
 {
-    SaveNewline(choice, MemData.crlfChars);
+    MakeSaveNewline(choice, MemData.crlfChars);
     MemData.charCode = MemData.openCharCode = choice->charCode;
     AppData.modified = AppData.modifiedAtLoad = 0;
     AppData.readOnly = 0;

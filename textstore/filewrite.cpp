@@ -79,7 +79,7 @@ static int GetRecordedNewlineKind(void)
     return 0;
 }
 
-void SaveNewline(const SAVEOPTION *option, BYTE *out)
+void MakeSaveNewline(const SAVEOPTION *option, BYTE *out)
 {
     if (option->crlfKind != QN_CRLF_KEEP && SetCrlfChar(option->charCode, option->crlfKind, out))
         return;
@@ -138,7 +138,7 @@ int WriteEditFile(HANDLE file, const SAVEOPTION *option)
     if ((SettingData.writeBom || MemData.hadBom) && !PutSaveBytes(&out, mark, length))
         return 0;
     BYTE newline[QN_CRLF_BYTES];
-    SaveNewline(option, newline);
+    MakeSaveNewline(option, newline);
     if (!WriteSaveLines(&out, code, newline))
         return 0;
     mark = GetEofMark(code, &length);
@@ -157,22 +157,21 @@ int WriteEditFile(HANDLE file, const SAVEOPTION *option)
 /* A temporary file's name takes up to 14 bytes behind its folder. */
 #define QN_TEMP_NAME_ROOM 14
 
-/* The whole document in a new file beside target; its path into temp
-   (MAX_PATH bytes). Returns 1, 0 when no file could be made, -1 when it
-   was made but not written whole. */
-static int WriteTemporaryFile(const char *target, const SAVEOPTION *option, char *temp, int *made)
+/* The whole document in a new file beside target. temp (MAX_PATH bytes,
+   empty on entry) receives its path once it exists, and *opened is set
+   once it is open for writing. Returns 1 when it was written whole. */
+static int WriteTemporaryFile(const char *target, const SAVEOPTION *option, char *temp, int *opened)
 {
     FILEPATH parts;
-    *made = 0;
     if (!DivFullPath(target, &parts) || parts.folder[0] == 0 ||
         lstrlenA(parts.folder) + QN_TEMP_NAME_ROOM > MAX_PATH || !GetTempFileNameA(parts.folder, "qn~", 0, temp))
         return 0;
-    *made = 1;
     HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, NULL, TRUNCATE_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
+    *opened = 1;
     int written = WriteEditFile(file, option) && FlushFileBuffers(file);
-    return CloseHandle(file) && written ? 1 : -1;
+    return CloseHandle(file) && written;
 }
 
 static int ReplaceTargetFile(const char *temp, const char *target)
@@ -187,16 +186,15 @@ static int ReplaceTargetFile(const char *temp, const char *target)
 
 int WriteDocumentToPath(const char *target, const SAVEOPTION *option, int silent)
 {
-    char temp[MAX_PATH];
-    int made = 0;
-    int result = WriteTemporaryFile(target, option, temp, &made);
-    if (result == 1 && ReplaceTargetFile(temp, target))
+    char temp[MAX_PATH] = "";
+    int opened = 0;
+    if (WriteTemporaryFile(target, option, temp, &opened) && ReplaceTargetFile(temp, target))
         return 1;
-    if (made) {
+    if (temp[0] != 0) {
         SetFileAttributesA(temp, FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(temp);
     }
     if (!silent)
-        ShowFileErrorMessage(result == 0 ? 0 : 2);
+        ShowFileErrorMessage(opened ? 2 : 0);
     return 0;
 }
