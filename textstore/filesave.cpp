@@ -81,12 +81,13 @@ static int CheckTargetWritable(const char *path, int silent)
     return 0;
 }
 
-/* A name the user chose: not edited in another editor, and an existing
-   file only when it is writable, the user agrees and its backup is made. */
+/* A name the user chose: not edited in another editor (this editor's own
+   file is chosen again when its read failed), and an existing file only
+   when it is writable, the user agrees and its backup is made. */
 static int ConfirmChosenName(const char *path)
 {
     int other = 0;
-    if (SearchFileNameMMFile(path, &other) == 0) {
+    if (SearchFileNameMMFile(path, &other) == 0 && other != AppData.editorNo) {
         ShowMessageBox("その名前で編集されているファイルがあります。\n保存できません。", QN_CAPTION,
                        MB_ICONERROR | MB_TOPMOST);
         return 0;
