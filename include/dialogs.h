@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include "qn_limits.h"
+#include "qn_records.h"
 
 /* The dialog template library, loaded from g_qnresPath on first use; NULL
    when it cannot be loaded (the next call tries again). */
@@ -70,5 +71,19 @@ extern char g_kv1ChosenFolder[QN_PATH_SIZE - 1];
    when an existing or newly created folder was chosen, 0 when cancelled,
    -1 when the template could not be found. */
 int OpenSelectKv1FolderDialog(const char *presetFolder);
+
+/* ---- "NSAVEFILE": the save-as dialog ---- */
+#define IDS_HELP_NSAVEFILE 625
+
+/* The system's save dialog with the code and newline controls of
+   "NSAVEFILE", owned by owner, titled "名前を付けて保存"; it asks nothing
+   about overwriting. The name starts as the document's path when that file
+   exists, else empty. option (not NULL) presets the code and receives the
+   choice when the dialog closes; projectAllowed offers the project box.
+   Returns 1 with the chosen path in TMPFILE.fullPath and TMPFILE.filePath,
+   0 when cancelled (TMPFILE.fullPath may then be emptied; the caller puts
+   its path back). */
+int GetSaveEditFileName(HWND owner, int projectAllowed, SAVEOPTION *option);
+UINT_PTR CALLBACK SaveFileHookProc(HWND hook, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif

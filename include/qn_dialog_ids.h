@@ -14,4 +14,9 @@
 #define IDC_KV1_BROWSE      1029  /* button: pick the folder */
 #define IDC_KV1_FOLDER      1030  /* edit: the folder of the settings file */
 
+/* NSAVEFILE, the child template of the save-as dialog */
+#define IDC_SAVE_PROJECT    1001  /* check box: register the file with the project */
+#define IDC_SAVE_CODE       1003  /* drop-down list: the character code written */
+#define IDC_SAVE_CRLF       1032  /* drop-down list: the newline written */
+
 #endif

@@ -100,6 +100,7 @@ typedef struct TMPFILE {
     HANDLE hEditFile;                /* the edited file while it is read or written */
     char   fullPath[QN_PATH_SIZE];   /* the edited file's full path, or the untitled name */
     FILEPATH filePath;               /* fullPath split; all parts empty while the document has no file */
+    WORD   saveFilterIndex;          /* file-type index last chosen in the save-as dialog, 1-based; 0 = 1 */
 } TMPFILE;
 
 /* ---- Line nodes and the line-number index ---- */
@@ -208,6 +209,7 @@ typedef struct APPDATA {
     /* Repainting as the selection and the edits ask for it. */
     int   noUpdate;           /* invalidated lines wait for the caller's one update at the end */
     int   repaintHeld;        /* painting is held: panes validate their regions without drawing */
+    int   readOnly;           /* 1: the document may not be written over its file; a save-as clears it */
 } APPDATA;
 
 typedef struct SETTINGDATA {
@@ -248,6 +250,7 @@ typedef struct MEMDATA {
     DWORD *delLineTop;        /* the slot the next deleted line fills */
     DWORD *delLineCursor;     /* the slot after the entry the next re-insert takes */
     DWORD delLineCount;       /* entries that can still be re-inserted, at most the slots */
+    int   hadBom;             /* 1: the file read had a byte-order mark, so a save writes one again */
 } MEMDATA;
 
 typedef struct SURROUNDSYMBOL {
@@ -361,5 +364,15 @@ typedef struct STARTUP_ARGS {
     HWND  hParentWnd;         /* the "/PA" window, NULL when none was given or it is no window */
     char  workLine[QN_ARGS_LINE_SIZE]; /* the command line without quotes, cut after the name */
 } STARTUP_ARGS;
+
+/* ---- Saving a file ---- */
+
+/* What a save writes; none means the document's code and newline. */
+typedef struct SAVEOPTION {
+    int projectFlag;          /* 1: register the file under its new name with the project */
+    int charCode;             /* CHARCODE to write */
+    int crlfKind;             /* CRLFKIND to write; QN_CRLF_KEEP keeps the document's newline */
+    int projectAllowed;       /* 1: the save-as dialog offers the project box */
+} SAVEOPTION;
 
 #endif

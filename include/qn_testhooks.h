@@ -40,6 +40,9 @@ typedef struct QN_TESTHOOKS {
     HGLOBAL lastRefusedBlock; /* the block of the last failed hand-over, freed by the engine */
     int  failGlobalAllocAt;   /* the N-th global block for selected text fails (1-based), 0 never */
     int  globalAllocs;        /* such blocks asked for since the last reset */
+    /* saving a file */
+    int  shortSaveWriteAt;    /* the N-th write of a save writes one byte less (1-based), 0 never */
+    int  saveWrites;          /* writes of saves since the last reset */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

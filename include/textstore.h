@@ -199,4 +199,46 @@ DWORD SearchLineOffsetByIndex(DWORD line);
    every result is remembered until the next line insert or delete. */
 DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
 
+/* ---- Saving a file (filewrite.cpp, filesave.cpp, backup.cpp, fileerror.cpp) ----
+   A save never writes over the file in place: the whole document goes to a
+   temporary file beside the target, which then replaces the target keeping
+   its attributes. A failure at any point leaves the old file as it was. */
+
+/* Writes the whole document to file from its current position: the
+   byte-order mark (SETTINGDATA.writeBom or MEMDATA.hadBom, UTF-8 and UTF-16
+   only), every line converted into option->charCode with its CR LF made
+   the save's newline (MakeSaveNewline), the end-of-file mark with
+   SETTINGDATA.eofMarkOnSave; then the file ends there. The caller has
+   written the nodes back (WriteBackLineListToTmpCache). Returns 1, 0 when a
+   write was short or failed or the chain could not be read. Nothing of the
+   document's records changes here. */
+int WriteEditFile(HANDLE file, const SAVEOPTION *option);
+/* The newline bytes a save with option writes (QN_CRLF_BYTES, zero-padded)
+   into out: option's kind, else the document's recorded newline in the
+   target code; CR LF when the recorded bytes are no newline of the
+   document's code (none recorded, or recorded in another code). */
+void MakeSaveNewline(const SAVEOPTION *option, BYTE *out);
+/* Writes the document to a temporary file beside target and puts it in
+   target's place (target need not exist), the attributes of an existing
+   target kept. Returns 1; 0 with target untouched and the temporary file
+   removed, after ShowFileErrorMessage(0) (temporary file not made) or (2)
+   (write or replace failed) unless silent. */
+int WriteDocumentToPath(const char *target, const SAVEOPTION *option, int silent);
+
+/* Saves under TMPFILE.fullPath (1 saved, 0 not). silent: no dialog and no
+   box, failures only on the status bar. An untitled document asks for a
+   name (silent: 0), and a chosen name that exists asks before it is
+   overwritten. statusArg is for the file's status record. option NULL: the
+   document's code and newline. */
+int SaveEditFile(int silent, int statusArg, const SAVEOPTION *option);
+/* The save-as command. Returns 1 saved, 0 not (cancelled, refused, failed). */
+int SaveAsEditFile(void);
+/* Copies path into the backup folder beside it before it is overwritten,
+   when SETTINGDATA.backupCopy is set. Returns 1 when no copy is wanted or
+   it was made, 0 after its box (none when silent). */
+int CreateBackupFile(const char *path, int silent);
+/* The file boxes by code 0-9 (error icon, topmost); another code shows
+   nothing. */
+void ShowFileErrorMessage(int code);
+
 #endif
