@@ -205,6 +205,8 @@ typedef struct APPDATA {
     DWORD infoWinBufferSize;  /* bytes */
     RECT  infoWinRects[3];
     RECT  frameCreateRect;
+    /* ---- Marks on lines ---- */
+    DWORD areaSelCount;       /* range-set lines of the document, at most 1,024 */
 } APPDATA;
 
 typedef struct SETTINGDATA {

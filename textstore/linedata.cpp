@@ -459,7 +459,8 @@ int CopyLineWindowToSecond(void)
 {
     if (!AppData.splitMode)
         return 1;
-    ReleaseSecondLineWindow();
+    if (!ReleaseSecondLineWindow())
+        return 0;
     LINEDATA_STRC *node = MemData.lineWindow[0][0];
     for (int slot = 0; slot < QN_LINE_WINDOW_SIZE && node; slot++, node = node->next) {
         MemData.lineWindow[1][slot] = node;
@@ -469,21 +470,33 @@ int CopyLineWindowToSecond(void)
     return 1;
 }
 
+static int HeldByPaneOneAlone(const LINEDATA_STRC *node)
+{
+    return node && (node->flags & (LINEDATA_PANE0 | LINEDATA_PANE1)) == LINEDATA_PANE1;
+}
+
 int ReleaseSecondLineWindow(void)
 {
-    int ok = 1;
+    LINEDATA_STRC **window = MemData.lineWindow[1];
+    /* all of pane 1's own nodes are written back before any is freed: one
+       that cannot be keeps the whole window, so no text is lost and no node
+       is left allocated outside both windows */
     for (int slot = 0; slot < QN_LINE_WINDOW_SIZE; slot++) {
-        LINEDATA_STRC *node = MemData.lineWindow[1][slot];
-        if (!node)
-            continue;
-        if ((node->flags & LINEDATA_PANE0) || !(node->flags & LINEDATA_PANE1))
-            node->flags &= (BYTE)~LINEDATA_PANE1;
-        else if (!ReleaseNode(node))
-            ok = 0;  /* kept in memory rather than losing its text */
+        if (HeldByPaneOneAlone(window[slot]) && !OverWriteOneLineToTmpCache(window[slot]))
+            return 0;
     }
-    memset(MemData.lineWindow[1], 0, sizeof(MemData.lineWindow[1]));
+    for (int slot = 0; slot < QN_LINE_WINDOW_SIZE; slot++) {
+        LINEDATA_STRC *node = window[slot];
+        if (HeldByPaneOneAlone(node)) {
+            FreeLineStr(node->str);
+            FreeLineData(node);
+        } else if (node) {
+            node->flags &= (BYTE)~LINEDATA_PANE1;
+        }
+    }
+    memset(window, 0, sizeof(MemData.lineWindow[1]));
     MakeOffsetList();
-    return ok;
+    return 1;
 }
 
 void ClearLineWindowFlags(void)
