@@ -201,6 +201,12 @@ DWORD SearchLineOffsetByIndex(DWORD line);
    window node or NULL. Lines near the last lookup are walked to from it;
    every result is remembered until the next line insert or delete. */
 DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
+/* The comment and string states saved from line on go out of date: the
+   first entry at or after line (never line 1's, whose state is always 0)
+   and every later one lose surroundValid. The colouring calls it after an
+   edit changed the state carried out of a line. Returns 1, -1 when no
+   entry lies there. */
+int ClearTmpOffsetSurroundFrom(DWORD line);
 /* A block of line inserts and deletes (InsertLineTmpOffset and, through
    DeleteOneLineTmpCache, DeleteLineTmpOffset, called line by line as
    without a block) renumbers the entries behind the block once, at its end;

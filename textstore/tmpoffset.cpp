@@ -300,6 +300,20 @@ int DeleteLineTmpOffset(DWORD line, DWORD offset)
     return 1;
 }
 
+int ClearTmpOffsetSurroundFrom(DWORD line)
+{
+    SettleTmpOffset();
+    long at = FindEntryAtOrBefore(line, NULL);
+    DWORD from = at < 0 ? 0 : Entries()[at].lineNo == line ? (DWORD)at : (DWORD)at + 1;
+    if (from == 0)
+        from = 1;  /* the start of the file is always in state 0 */
+    if (from >= TmpOffsetMng.count)
+        return -1;
+    for (DWORD i = from; i < TmpOffsetMng.count; i++)
+        Entries()[i].surroundValid = 0;
+    return 1;
+}
+
 TMPOFFSET *SearchTmpOffsetLine(DWORD line)
 {
     SettleTmpOffset();
