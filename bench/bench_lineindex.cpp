@@ -9,9 +9,7 @@
 // cache stays within its default 64 MB in memory.
 #include <stdio.h>
 #include <string.h>
-#include "shell.h"
-#include "qlntetc.h"
-#include "textstore.h"
+#include "bench_store.h"
 
 namespace {
 
@@ -20,28 +18,11 @@ const DWORD kLookups = 1000000;
 const DWORD kScrollStep = 66;
 const DWORD kDeleted = 20000;
 
-double Seconds(const LARGE_INTEGER &from, const LARGE_INTEGER &to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return (double)(to.QuadPart - from.QuadPart) / (double)frequency.QuadPart;
-}
-
 double Since(const LARGE_INTEGER &from)
 {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return Seconds(from, now);
-}
-
-int OpenStore(void)
-{
-    SettingData.cachePageSize = QN_DEFAULT_PAGE_SIZE;
-    HandRecordsToLibrary();
-    InitMargeData();
-    InitEmptyPageData();
-    TmpCacheInit();
-    return CreateTmpOffsetArray() && CreateTmpCache() && CreateLineDataHeap() && CreateLineStrHeap();
 }
 
 // A new document of kLines lines "line 0000001\r\n" ...; the bytes of all
@@ -205,7 +186,7 @@ int main()
     DWORD *lines = (DWORD *)VirtualAlloc(NULL, kLines * sizeof(DWORD), MEM_COMMIT, PAGE_READWRITE);
     DWORD *queries = (DWORD *)VirtualAlloc(NULL, kLookups * sizeof(DWORD), MEM_COMMIT, PAGE_READWRITE);
     DWORD *found = (DWORD *)VirtualAlloc(NULL, kLookups * sizeof(DWORD), MEM_COMMIT, PAGE_READWRITE);
-    if (!text || !copy || !offsets || !lines || !queries || !found || !OpenStore() || !LoadDocument(text) ||
+    if (!text || !copy || !offsets || !lines || !queries || !found || !OpenBenchStore() || !CreateLineDataHeap() || !CreateLineStrHeap() || !LoadDocument(text) ||
         !WalkOffsets(offsets)) {
         printf("bench_lineindex: set-up failed\n");
         return 1;

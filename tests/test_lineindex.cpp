@@ -26,29 +26,6 @@ std::vector<DWORD> EntryLines(void)
     return lines;
 }
 
-DWORD InsertLine(DWORD line, const std::string &text)
-{
-    DWORD prev = line > 1 ? LineOffset(line - 1) : 0;
-    DWORD next = line <= AppData.lineCount ? LineOffset(line) : 0;
-    DWORD offset = CreateOneLineTmpCache3((const BYTE *)text.data(), (int)text.size(), 0, 0, prev, next);
-    if (offset) {
-        AppData.lineCount++;
-        InsertLineTmpOffset(line, offset);
-    }
-    return offset;
-}
-
-int DeleteLine(DWORD line)
-{
-    LINEDATA_STRC node = {};
-    node.lineNo = line;
-    node.cacheOffset = LineOffset(line);
-    int ok = DeleteOneLineTmpCache(&node);
-    if (ok)
-        AppData.lineCount--;
-    return ok;
-}
-
 #define EXPECT_INDEX_SOUND()                                                 \
     do {                                                                     \
         char why_[512] = "";                                                 \
@@ -384,12 +361,7 @@ TEST(LineIndexBlocks, BlockEndsAsLineByLine)
                     AppData.lineCount++;
                     InsertLineTmpOffset(x + i, prev);
                 } else {
-                    LINEDATA_STRC transient = {};
-                    transient.lineNo = x;
-                    transient.cacheOffset = offset;
-                    offset = GetTmpCacheLine(offset)->nextOffset;
-                    ASSERT_EQ(DeleteOneLineTmpCache(&transient), 1);
-                    AppData.lineCount--;
+                    ASSERT_EQ(DeleteLineRecord(x, &offset), 1);
                 }
             }
             if (blocked)
@@ -416,12 +388,7 @@ TEST_F(LineIndex, LookupsInsideABlockSettleFirst)
     DWORD offset = LineOffset(10);
     BeginTmpOffsetBlock();
     for (int i = 0; i < 300; i++) {
-        LINEDATA_STRC transient = {};
-        transient.lineNo = 10;
-        transient.cacheOffset = offset;
-        offset = GetTmpCacheLine(offset)->nextOffset;
-        ASSERT_EQ(DeleteOneLineTmpCache(&transient), 1);
-        AppData.lineCount--;
+        ASSERT_EQ(DeleteLineRecord(10, &offset), 1);
         if (i == 149) {
             EXPECT_EQ(RecordText(GetLineTmpCacheOffset(700, NULL)), chain[849]);
             EXPECT_EQ(RecordText(SearchTmpOffsetLine(451)->cacheOffset), chain[600]);

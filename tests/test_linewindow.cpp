@@ -303,18 +303,11 @@ private:
         if (count > 1)
             BeginTmpOffsetBlock();
         for (DWORD i = 0; i < count; i++) {
-            const TMPCACHE_LINEHEAD *r = GetTmpCacheLine(offset);
-            DWORD next = r ? r->nextOffset : 0;
-            LINEDATA_STRC transient = {};
-            transient.lineNo = x;
-            transient.cacheOffset = offset;
-            if (!DeleteOneLineTmpCache(&transient))
+            if (!DeleteLineRecord(x, &offset))
                 return Fail("delete of line " + std::to_string(x));
-            AppData.lineCount--;
             texts_.erase(texts_.begin() + (x - 1));
             bookmarks_.erase(bookmarks_.begin() + (x - 1));
             areaSels_.erase(areaSels_.begin() + (x - 1));
-            offset = next;
         }
         EndTmpOffsetBlock();
         return true;
