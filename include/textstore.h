@@ -224,6 +224,11 @@ extern BYTE g_markJumpNo[2];
 /* The name of range-set number n in entry n - 1: a NUL-terminated text in
    its own movable global block, NULL when the number is free. */
 extern HGLOBAL g_areaSelName[QN_AREASEL_MAX];
+/* Chooses the number of a new bookmark into g_markJumpNo[0] (and the next
+   to hand out into byte 1). Returns 1, 0 after the warning box when the
+   information window cannot be reached or after the error box when the
+   file has 255 bookmarks. */
+int GetNewBookmarkNo(void);
 /* line (1..lineCount) gets bookmark number (0: g_markJumpNo[0]) in its own
    entry, made when there is none. Returns 1, 0 when the line has no record,
    the number is 0 or no entry can be committed (after the box). */

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include "tmpcache_fixture.h"
+#include "messaging.h"
 
 namespace {
 
@@ -215,6 +216,49 @@ TEST_F(LineIndex, MarksGoOnTheLinesOwnEntryNodeAndRecord)
     EXPECT_EQ(SetBookmarkTmpOffset(251, 3), 0) << "no such line";
     g_markJumpNo[0] = 1;
     EXPECT_INDEX_SOUND();
+}
+
+// A new bookmark's number: none without a reachable information window;
+// the hand-out byte when it is 1 or 2; else below the smallest in use, in
+// the first gap or above the largest; none once 255 are in use.
+TEST_F(LineIndex, NewBookmarkNumberFillsTheFirstGap)
+{
+    char name[QN_MAILSLOT_NAME_SIZE];
+    AppData.projectNo = 4711;
+    ASSERT_EQ(MakeInfoWinMailslotName(name, sizeof(name), AppData.projectNo), 1);
+    EXPECT_EQ(GetNewBookmarkNo(), 0);
+    EXPECT_STREQ(g_testHooks.lastMessage, "情報ウィンドウを正常に起動できませんでした。\nブックマーク機能を利用できません");
+    EXPECT_STREQ(g_testHooks.lastCaption, "Quillnote");
+    EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_TOPMOST | MB_ICONWARNING));
+    HANDLE slot = CreateMailslotA(name, 0, 0, NULL);
+    ASSERT_NE(slot, INVALID_HANDLE_VALUE);
+    const struct { std::vector<int> used; BYTE handOut, current, next; } cases[] = {
+        {{1, 2, 4}, 5, 3, 5}, {{2, 3}, 4, 1, 4}, {{1, 2, 3}, 9, 4, 4}, {{}, 9, 1, 1}, {{5, 9}, 2, 2, 2},
+        {{1, 255}, 3, 2, 0},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(LoadLines(Lines(300)));
+        for (size_t i = 0; i < c.used.size(); i++)
+            ASSERT_EQ(SetBookmarkTmpOffset(10 * (DWORD)i + 5, (BYTE)c.used[i]), 1);
+        g_markJumpNo[0] = 0;
+        g_markJumpNo[1] = c.handOut;
+        EXPECT_EQ(GetNewBookmarkNo(), 1);
+        EXPECT_EQ(g_markJumpNo[0], c.current) << c.used.size() << " in use";
+        EXPECT_EQ(g_markJumpNo[1], c.next) << c.used.size() << " in use";
+    }
+    ASSERT_TRUE(LoadLines(Lines(300)));
+    for (int n = 1; n <= QN_BOOKMARK_MAX; n++)
+        ASSERT_EQ(SetBookmarkTmpOffset((DWORD)n + 1, (BYTE)n), 1);
+    g_markJumpNo[1] = 3;
+    g_testHooks.messageCount = 0;
+    EXPECT_EQ(GetNewBookmarkNo(), 0);
+    EXPECT_EQ(g_markJumpNo[0], 0);
+    EXPECT_EQ(g_testHooks.messageCount, 1);
+    EXPECT_STREQ(g_testHooks.lastMessage,
+                 "ブックマーク行に設定できるのは１つのファイルにつき255行までです。ブックマーク行として設定できません。");
+    EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_TOPMOST | MB_ICONERROR));
+    CloseHandle(slot);
+    g_markJumpNo[0] = g_markJumpNo[1] = 1;
 }
 
 TEST_F(LineIndex, SearchBookmarkFindsTheFirstFromALine)

@@ -9,7 +9,12 @@
 #include "textstore.h"
 #include "qlntetc.h"
 #include "shell.h"
+#include "messaging.h"
 #include "tmpoffset_local.h"
+
+static const char kNoInfoWindow[] = "情報ウィンドウを正常に起動できませんでした。\nブックマーク機能を利用できません";
+static const char kTooManyBookmarks[] =
+    "ブックマーク行に設定できるのは１つのファイルにつき255行までです。ブックマーク行として設定できません。";
 
 BYTE g_markJumpNo[2] = {1, 1};
 HGLOBAL g_areaSelName[QN_AREASEL_MAX];
@@ -63,6 +68,57 @@ static TMPOFFSET *OwnEntryOfLine(DWORD line, DWORD *offset)
     added->lineNo = line;
     added->cacheOffset = *offset;
     return added;
+}
+
+/* The number a new bookmark gets from the numbers in use: below the
+   smallest, else in the first gap after it, else above the largest (0
+   after 255). *count gets how many are in use; byte 1 of g_markJumpNo
+   becomes the largest + 1. */
+static BYTE ChooseBookmarkNo(int *count)
+{
+    BYTE used[QN_BOOKMARK_MAX + 2] = {0};
+    int smallest = 0, largest = 0;
+    *count = 0;
+    for (DWORD i = 0; i < TmpOffsetMng.count; i++) {
+        BYTE n = TmpOffsetMng.array[i].bookmarkNo;
+        if (!n)
+            continue;
+        (*count)++;
+        used[n] = 1;
+        smallest = smallest && smallest < n ? smallest : n;
+        largest = largest > n ? largest : n;
+    }
+    g_markJumpNo[1] = (BYTE)(largest + 1);
+    if (smallest >= 2)
+        return (BYTE)(smallest - 1);
+    int n = smallest + 1;
+    while (n <= largest && used[n])
+        n++;
+    return (BYTE)n;
+}
+
+int GetNewBookmarkNo(void)
+{
+    if (!CanOpenInfoWinMailslot(AppData.projectNo)) {
+        ShowMessageBox(kNoInfoWindow, QN_CAPTION, MB_TOPMOST | MB_ICONWARNING);
+        return 0;
+    }
+    if (g_markJumpNo[1] == 1 || g_markJumpNo[1] == 2) {
+        g_markJumpNo[0] = g_markJumpNo[1];
+        return 1;
+    }
+    int count;
+    BYTE n = ChooseBookmarkNo(&count);
+    if (count == 0) {
+        g_markJumpNo[0] = g_markJumpNo[1] = 1;
+        return 1;
+    }
+    g_markJumpNo[0] = count >= QN_BOOKMARK_MAX ? 0 : n;
+    if (!g_markJumpNo[0]) {
+        ShowMessageBox(kTooManyBookmarks, QN_CAPTION, MB_TOPMOST | MB_ICONERROR);
+        return 0;
+    }
+    return 1;
 }
 
 int SetBookmarkTmpOffset(DWORD line, BYTE number)
