@@ -184,10 +184,11 @@ int ResizeTmpOffset(int n);
 int EmptyTmpOffset(void);
 /* While a file is read: lines 1, 101, 201, ... get an entry. Returns 1/0. */
 int AppendTmpOffset(DWORD line, DWORD offset);
-/* After line was split and its first part got the record at offset (or a
-   new line got it): later entries move down a line; a gap above 100 lines
-   gets a sample entry 50 lines below. Returns 1, 0 when the sample entry
-   could not be committed. */
+/* After line was split and its first part got the record at offset (the
+   caller moved the line's entry to it), or a new line got it before the
+   old line: later entries move down a line, and so does the old line's
+   entry when it carries a mark; a gap above 100 lines gets a sample entry
+   50 lines below. Returns 1, 0 when an entry could not be committed. */
 int InsertLineTmpOffset(DWORD line, DWORD offset);
 /* Before the record at offset of line is removed: the line's entry goes (or
    line 1's takes the next record), later entries move up a line, close

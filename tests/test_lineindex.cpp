@@ -184,6 +184,38 @@ TEST_F(LineIndex, DeletingAnEntrysLineKeepsTheSpacing)
 
 // ---- Marks ----
 
+// A line inserted before a marked line leaves the marks on that line, now
+// one further down; an unmarked entry names the new line instead. Line 1
+// keeps an entry of its own.
+TEST_F(LineIndex, InsertingBeforeAMarkedLineKeepsItsMarks)
+{
+    const struct { DWORD line; BYTE bookmark; WORD areaSel; std::vector<DWORD> entries; } cases[] = {
+        {1, 3, 0, {1, 2, 102, 202}}, {1, 0, 0, {1, 51, 102, 202}}, {101, 0, 6, {1, 51, 102, 202}},
+        {101, 0, 0, {1, 101, 151, 202}}, {150, 5, 0, {1, 101, 151, 202}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(LoadLines(Lines(250)));
+        if (c.bookmark) {
+            ASSERT_EQ(SetBookmarkTmpOffset(c.line, c.bookmark), 1);
+        }
+        if (c.areaSel) {
+            ASSERT_EQ(SetAreaSelTmpOffset(c.line, c.areaSel), 1);
+        }
+        ASSERT_NE(InsertLine(c.line, "new\r\n"), 0u);
+        EXPECT_EQ(EntryLines(), c.entries) << c.line;
+        EXPECT_EQ(RecordText(LineOffset(c.line)), "new\r\n");
+        if (c.bookmark || c.areaSel) {
+            const TMPOFFSET *e = SearchTmpOffsetLine(c.line + 1);
+            ASSERT_NE(e, nullptr) << c.line;
+            EXPECT_EQ(e->bookmarkNo, c.bookmark);
+            EXPECT_EQ(e->areaSelNo, c.areaSel);
+            EXPECT_EQ(RecordText(e->cacheOffset), "line " + std::to_string(c.line) + "\r\n");
+        }
+        EXPECT_INDEX_SOUND();
+        ClearAllAreaSel();
+    }
+}
+
 // A mark on a sample entry's line only adds the number; on another line it
 // inserts an exact entry. Range-set numbers also go to the node of a loaded
 // line and to the record of one that is not, and come off both.

@@ -267,13 +267,11 @@ private:
         return true;
     }
 
-    // New lines at line x, x + 1, ...: an entry of line x names the first
-    // new line and keeps its marks there, so x is no range-set line.
+    // New lines at line x, x + 1, ... before the old line x, whose marks
+    // stay with it.
     bool InsertLines(DWORD count)
     {
         DWORD x = 1 + random_() % (Lines() + 1);
-        while (x <= Lines() && areaSels_[x - 1])
-            x++;
         DWORD prev = x > 1 ? LineOffset(x - 1) : 0, next = x <= Lines() ? LineOffset(x) : 0;
         if (count > 1)
             BeginTmpOffsetBlock();
@@ -285,7 +283,7 @@ private:
             AppData.lineCount++;
             InsertLineTmpOffset(x + i, offset);
             texts_.insert(texts_.begin() + (x + i - 1), text);
-            bookmarks_.insert(bookmarks_.begin() + (x + i - (i == 0 && x <= bookmarks_.size() ? 0 : 1)), 0);
+            bookmarks_.insert(bookmarks_.begin() + (x + i - 1), 0);
             areaSels_.insert(areaSels_.begin() + (x + i - 1), 0);
             prev = offset;
         }

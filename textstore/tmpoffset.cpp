@@ -205,6 +205,31 @@ int AppendTmpOffset(DWORD line, DWORD offset)
     return 1;
 }
 
+/* A new line went in before the line whose own entry is at *pos: the entry
+   takes the new record when it carries no mark. A marked entry stays with
+   its line, now one further down, and the upkeep goes on from the entry
+   above it; line 1 then gets a new entry of its own. Returns 1, 0 when
+   that entry cannot be committed. */
+static int LineEntryTakesRecord(DWORD *pos, int *last, DWORD offset)
+{
+    TMPOFFSET *e = &Entries()[*pos];
+    if (!e->bookmarkNo && !e->areaSelNo) {
+        e->cacheOffset = offset;
+        return 1;
+    }
+    *last = 0;
+    if (*pos > 0) {
+        (*pos)--;
+        return 1;
+    }
+    TMPOFFSET *first = OpenEntryAt(0);
+    if (!first)
+        return 0;
+    SetEntry(first, 1, offset, 1);
+    first[1].surroundValid = 0;
+    return 1;
+}
+
 int InsertLineTmpOffset(DWORD line, DWORD offset)
 {
     ForgetLastLookup();
@@ -214,8 +239,9 @@ int InsertLineTmpOffset(DWORD line, DWORD offset)
         return 1;
     DWORD pos = (DWORD)found;
     TMPOFFSET *e = &Entries()[pos];
-    if (e->lineNo == line)
-        CoordinationOffset(e->cacheOffset, offset);
+    if (e->lineNo == line && e->cacheOffset != offset && !LineEntryTakesRecord(&pos, &last, offset))
+        return 0;
+    e = &Entries()[pos];
     DWORD gap;
     if (!last) {
         RenumberEntriesFrom(pos + 1, 1);
