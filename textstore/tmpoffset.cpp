@@ -102,12 +102,13 @@ static void MakeExactThrough(DWORD i)
 {
     for (; g_block.shift && g_block.pos <= i && g_block.pos < TmpOffsetMng.count; g_block.pos++)
         Entries()[g_block.pos].lineNo += (DWORD)g_block.shift;
+    if (g_block.pos >= TmpOffsetMng.count)
+        g_block.shift = 0;
 }
 
 void SettleTmpOffset(void)
 {
     MakeExactThrough(TmpOffsetMng.count);
-    g_block.shift = 0;
 }
 
 int BeginTmpOffsetBlock(void)
@@ -210,7 +211,7 @@ int AppendTmpOffset(DWORD line, DWORD offset)
    its line, now one further down, and the upkeep goes on from the entry
    above it; line 1 then gets a new entry of its own. Returns 1, 0 when
    that entry cannot be committed. */
-static int LineEntryTakesRecord(DWORD *pos, int *last, DWORD offset)
+static int PlaceEntryOfInsertedLine(DWORD *pos, int *last, DWORD offset)
 {
     TMPOFFSET *e = &Entries()[*pos];
     if (!e->bookmarkNo && !e->areaSelNo) {
@@ -239,7 +240,7 @@ int InsertLineTmpOffset(DWORD line, DWORD offset)
         return 1;
     DWORD pos = (DWORD)found;
     TMPOFFSET *e = &Entries()[pos];
-    if (e->lineNo == line && e->cacheOffset != offset && !LineEntryTakesRecord(&pos, &last, offset))
+    if (e->lineNo == line && e->cacheOffset != offset && !PlaceEntryOfInsertedLine(&pos, &last, offset))
         return 0;
     e = &Entries()[pos];
     DWORD gap;
