@@ -113,11 +113,13 @@ int AddLineDataNo(LINEDATA_STRC *node, int delta);
 void SetLineWindow(int pane, LINEDATA_STRC *first, int relink);
 /* The window node holding a cache offset (pane 1 only in split view), or NULL. */
 LINEDATA_STRC *SearchLineDataInWindow(DWORD offset);
-/* Room for one more line in pane's full window before a split of node: the
-   node at the window's end (its first when node is the last) is written
-   back and freed, or only loses the pane's bit when the other pane holds
-   it. Returns the window's first node afterwards, NULL when a full
-   window's node could not be written back. */
+/* Room for one more line before a split of node: pane's full window gives
+   up the node at its end (its first when node is the last), and in split
+   view the other full window its last when the new line lands inside it;
+   a node the other pane holds only loses the bit, any other is written
+   back and freed, and the slots close up. Returns pane's first node
+   afterwards, NULL when a node could not be written back (the windows
+   stay sound). */
 LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node);
 /* Fills every field of a node but its text; the three flags become bits 0-2. */
 void InitLineData(LINEDATA_STRC *node, DWORD lineNo, WORD length, LINEDATA_STRC *prev, LINEDATA_STRC *next,

@@ -1,6 +1,7 @@
 // The two pane windows and the line-number index as the panes move, split
-// and unsplit, lines are inserted and deleted one by one or in blocks, and
-// lines are marked and unmarked. After every step each slot holds line
+// and unsplit, lines are inserted through a loaded line or through their
+// records and deleted, one by one or in blocks, and lines are marked and
+// unmarked. After every step each slot holds line
 // first+i with exactly the pane bits of the windows holding it, loaded
 // neighbours are linked, no node outlives both windows, every line outside
 // the windows reads back from its record with the last text an edit gave
@@ -86,6 +87,8 @@ public:
             return Mark();
         case 9:
             return ChangeLines();
+        case 10:
+            return InsertThroughNode(pane);
         default:
             return Edit(pane);
         }
@@ -174,6 +177,31 @@ private:
         std::string text = LineText(node->lineNo, step_, c_.padding);
         SetNodeText(node, text);
         texts_[node->lineNo - 1] = text;
+        return true;
+    }
+
+    // A loaded line of the pane takes a new text and its old text becomes
+    // the next line, as typing a newline at its start does; both windows
+    // make room. The line's marks stay with its line number.
+    bool InsertThroughNode(int pane)
+    {
+        DWORD span = Lines() < QN_LINE_WINDOW_SIZE ? Lines() : QN_LINE_WINDOW_SIZE;
+        LINEDATA_STRC *node = MemData.lineWindow[pane][random_() % span];
+        DWORD line = node->lineNo;
+        std::string text = LineText(line, 1000 + step_, c_.padding);
+        bool lastOfFull = MemData.lineWindow[pane][QN_LINE_WINDOW_SIZE - 1] == node;
+        ActivePane = (BYTE)pane;
+        int ok = InsertTextLineBefore(NULL, node, (int)text.size(), (const BYTE *)text.data(), 0);
+        ActivePane = 0;
+        if (!ok)
+            return Fail("insert through the node of line " + std::to_string(line));
+        texts_.insert(texts_.begin() + (line - 1), text);
+        bookmarks_.insert(bookmarks_.begin() + line, 0);
+        areaSels_.insert(areaSels_.begin() + line, 0);
+        if (lastOfFull)
+            firsts_[pane]++;
+        if (AppData.splitMode && line < firsts_[1 - pane])
+            firsts_[1 - pane]++;
         return true;
     }
 
@@ -555,6 +583,36 @@ TEST(LineWindowMoves, ExactlyOneWindowDownKeepsOnlySharedNodes)
     EXPECT_EQ(MoveLineWindow(0, 5000), 1);
     EXPECT_EQ(MemData.lineWindow[0][0]->lineNo, 801u);
     EXPECT_EQ(MemData.lineWindow[0][399]->next, nullptr);
+    EXPECT_STORE_SOUND();
+    CloseLineStore();
+}
+
+// A split that made room in a full window and then cannot get a page for
+// its record leaves the window one line short but sound (no slot names a
+// freed node), and the next move fills it again.
+TEST(LineWindowMoves, FailedSplitLeavesTheRoomSound)
+{
+    OpenLineStore(32768, 0);
+    std::vector<std::string> texts;
+    for (DWORD line = 1; line <= 500; line++)
+        texts.push_back(LineText(line, 0));
+    ASSERT_TRUE(LoadLines(texts));
+    ASSERT_EQ(MoveLineWindow(0, 1), 1);
+    std::string longText(15000, 'L');
+    while (SettingData.cachePageSize - (TpAllCacheMng.appendOffset - TpAllCacheMng.appendPage) >= 15016)
+        ASSERT_NE(InsertLine(AppData.lineCount + 1, longText), 0u);
+    g_testHooks.failNewPageAt = g_testHooks.newPageRequests + 1;
+    LINEDATA_STRC *node = MemData.lineWindow[0][100];
+    EXPECT_EQ(InsertTextLineBefore(NULL, node, (int)longText.size(), (const BYTE *)longText.data(), 0), 0);
+    EXPECT_EQ(g_testHooks.messageCount, 1);
+    EXPECT_EQ(MemData.lineWindow[0][QN_LINE_WINDOW_SIZE - 1], nullptr);
+    EXPECT_EQ(MemData.lineWindow[0][QN_LINE_WINDOW_SIZE - 2]->lineNo, 399u);
+    EXPECT_EQ(AppData.lineNodeCount, 399u);
+    EXPECT_STORE_SOUND();
+    ASSERT_EQ(MoveLineWindow(0, 2), 1);
+    EXPECT_EQ(MemData.lineWindow[0][QN_LINE_WINDOW_SIZE - 1]->lineNo, 401u);
+    EXPECT_EQ(AppData.lineNodeCount, 400u);
+    EXPECT_EQ(std::string((const char *)MemData.lineWindow[0][398]->str, MemData.lineWindow[0][398]->length), texts[399]);
     EXPECT_STORE_SOUND();
     CloseLineStore();
 }
