@@ -90,7 +90,8 @@ int EmptyTmpOffset(void)
     return 1;
 }
 
-DWORD EntryLine(DWORD i)
+/* The real line number of entry index i (0..count - 1). */
+static DWORD EntryLine(DWORD i)
 {
     DWORD line = Entries()[i].lineNo;
     return g_block.shift && i >= g_block.pos && i < TmpOffsetMng.count ? line + (DWORD)g_block.shift : line;
@@ -138,7 +139,8 @@ TMPOFFSET *OpenEntryAt(DWORD pos)
     return &Entries()[pos];
 }
 
-void RemoveEntryAt(DWORD pos)
+/* Entry pos leaves; the ones after it move down one place. */
+static void RemoveEntryAt(DWORD pos)
 {
     MakeExactThrough(pos);
     memmove(&Entries()[pos], &Entries()[pos + 1], (TmpOffsetMng.count - pos) * sizeof(TMPOFFSET));

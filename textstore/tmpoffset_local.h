@@ -16,16 +16,12 @@ typedef struct TMPOFFSET_BLOCK {
     int   shift;   /* lines still to add from pos to the last entry; 0 none */
 } TMPOFFSET_BLOCK;
 
-/* The real line number of entry index i (0..count - 1). */
-DWORD EntryLine(DWORD i);
 /* Pending renumbering applied to every entry. */
 void SettleTmpOffset(void);
 /* Opens a place at index pos (0..count): the entries from pos on, the end
    entry included, move up one. The place is zeroed. NULL after the box
    when it cannot be committed. */
 TMPOFFSET *OpenEntryAt(DWORD pos);
-/* Entry pos leaves; the ones after it move down one place. */
-void RemoveEntryAt(DWORD pos);
 /* Index of the entry with the greatest line <= line, -1 when none; *last
    (when given) 1 when no entry follows it. Honours a pending block. */
 long FindEntryAtOrBefore(DWORD line, int *last);

@@ -3,8 +3,9 @@
    a range-set number is also held by the line's node, or by its record
    when the line is not loaded, with the same value. Owns g_markJumpNo,
    g_areaSelName and APPDATA.areaSelCount's decrements; writes index entries,
-   nodes' and records' range-set numbers. Never talks to the information
-   window or touches a window itself. */
+   nodes' and records' range-set numbers. Only asks whether the information
+   window can be reached and never writes to it; no window calls but the
+   boxes of a refused bookmark number. */
 #include <string.h>
 #include "textstore.h"
 #include "qlntetc.h"
@@ -136,10 +137,9 @@ int SetAreaSelTmpOffset(DWORD line, WORD number)
 {
     DWORD offset;
     TMPOFFSET *e = number >= 1 && number <= QN_AREASEL_MAX ? OwnEntryOfLine(line, &offset) : NULL;
-    if (!e)
+    if (!e || !StoreAreaSelNo(offset, number))
         return 0;
     e->areaSelNo = number;
-    StoreAreaSelNo(offset, number);
     return 1;
 }
 
