@@ -201,6 +201,7 @@ TEST_F(LineIndex, InsertingBeforeAMarkedLineKeepsItsMarks)
         if (c.areaSel) {
             ASSERT_EQ(SetAreaSelTmpOffset(c.line, c.areaSel), 1);
         }
+        SearchTmpOffsetLine(c.line)->surroundValid = 1;
         ASSERT_NE(InsertLine(c.line, "new\r\n"), 0u);
         EXPECT_EQ(EntryLines(), c.entries) << c.line;
         EXPECT_EQ(RecordText(LineOffset(c.line)), "new\r\n");
@@ -210,6 +211,7 @@ TEST_F(LineIndex, InsertingBeforeAMarkedLineKeepsItsMarks)
             EXPECT_EQ(e->bookmarkNo, c.bookmark);
             EXPECT_EQ(e->areaSelNo, c.areaSel);
             EXPECT_EQ(RecordText(e->cacheOffset), "line " + std::to_string(c.line) + "\r\n");
+            EXPECT_EQ(e->surroundValid, 0) << "its line now starts after the new one";
         }
         EXPECT_INDEX_SOUND();
         ClearAllAreaSel();

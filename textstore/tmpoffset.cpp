@@ -222,6 +222,7 @@ static int PlaceEntryOfInsertedLine(DWORD *pos, int *last, DWORD offset)
     }
     *last = 0;
     if (*pos > 0) {
+        e->surroundValid = 0;  /* its line now starts after the new one */
         (*pos)--;
         return 1;
     }
