@@ -27,6 +27,17 @@ std::vector<DWORD> EntryLines(void)
     return lines;
 }
 
+// Gives line the marks that are not 0.
+void MarkLine(DWORD line, BYTE bookmark, WORD areaSel)
+{
+    if (bookmark) {
+        ASSERT_EQ(SetBookmarkTmpOffset(line, bookmark), 1);
+    }
+    if (areaSel) {
+        ASSERT_EQ(SetAreaSelTmpOffset(line, areaSel), 1);
+    }
+}
+
 #define EXPECT_INDEX_SOUND()                                                 \
     do {                                                                     \
         char why_[512] = "";                                                 \
@@ -94,12 +105,7 @@ TEST_F(LineIndex, ShrinkingGapsDropOnlyUnmarkedEntries)
         {"unmarked", 0, 0, 2}, {"bookmarked", 9, 0, 3}, {"range-set", 0, 5, 3}};
     for (const auto &c : cases) {
         ASSERT_TRUE(LoadLines(Lines(250)));
-        if (c.bookmark) {
-            ASSERT_EQ(SetBookmarkTmpOffset(101, c.bookmark), 1);
-        }
-        if (c.areaSel) {
-            ASSERT_EQ(SetAreaSelTmpOffset(101, c.areaSel), 1);
-        }
+        MarkLine(101, c.bookmark, c.areaSel);
         for (int i = 0; i < 51; i++)
             ASSERT_EQ(DeleteLine(102), 1);  // entries 1, 101, 150
         for (int i = 0; i < 50; i++)
@@ -128,16 +134,9 @@ TEST_F(LineIndex, DeletingLineOneKeepsItsEntryWithLineTwosMarks)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(LoadLines(Lines(250)));
-        if (c.first) {
-            ASSERT_EQ(SetBookmarkTmpOffset(1, c.first), 1);
-        }
-        if (c.second) {
-            ASSERT_EQ(SetBookmarkTmpOffset(2, c.second), 1);
-        }
-        if (c.secondArea) {
-            ASSERT_EQ(SetAreaSelTmpOffset(2, c.secondArea), 1);
-            AppData.areaSelCount = 1;
-        }
+        MarkLine(1, c.first, 0);
+        MarkLine(2, c.second, c.secondArea);
+        AppData.areaSelCount = c.secondArea ? 1 : 0;
         DWORD second = LineOffset(2);
         ASSERT_EQ(DeleteLine(1), 1);
         EXPECT_EQ(EntryLines(), c.entries) << c.what;
@@ -195,12 +194,7 @@ TEST_F(LineIndex, InsertingBeforeAMarkedLineKeepsItsMarks)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(LoadLines(Lines(250)));
-        if (c.bookmark) {
-            ASSERT_EQ(SetBookmarkTmpOffset(c.line, c.bookmark), 1);
-        }
-        if (c.areaSel) {
-            ASSERT_EQ(SetAreaSelTmpOffset(c.line, c.areaSel), 1);
-        }
+        MarkLine(c.line, c.bookmark, c.areaSel);
         SearchTmpOffsetLine(c.line)->surroundValid = 1;
         ASSERT_NE(InsertLine(c.line, "new\r\n"), 0u);
         EXPECT_EQ(EntryLines(), c.entries) << c.line;

@@ -558,14 +558,20 @@ const WindowCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Documents, LineWindow, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<WindowCase> &info) { return std::string(info.param.name); });
 
+std::vector<std::string> NumberedTexts(DWORD lines)
+{
+    std::vector<std::string> texts;
+    for (DWORD line = 1; line <= lines; line++)
+        texts.push_back(LineText(line, 0));
+    return texts;
+}
+
 // Moving by exactly a window's height leaves no overlap: the old last node
 // stays only when pane 1 holds it, and then it is linked to the new first.
 TEST(LineWindowMoves, ExactlyOneWindowDownKeepsOnlySharedNodes)
 {
     OpenLineStore(32768, 8);
-    std::vector<std::string> texts;
-    for (DWORD line = 1; line <= 1200; line++)
-        texts.push_back(LineText(line, 0));
+    std::vector<std::string> texts = NumberedTexts(1200);
     ASSERT_TRUE(LoadLines(texts));
     ASSERT_EQ(MoveLineWindow(0, 1), 1);
     AppData.splitMode = 1;
@@ -593,9 +599,7 @@ TEST(LineWindowMoves, ExactlyOneWindowDownKeepsOnlySharedNodes)
 TEST(LineWindowMoves, FailedSplitLeavesTheRoomSound)
 {
     OpenLineStore(32768, 0);
-    std::vector<std::string> texts;
-    for (DWORD line = 1; line <= 500; line++)
-        texts.push_back(LineText(line, 0));
+    std::vector<std::string> texts = NumberedTexts(500);
     ASSERT_TRUE(LoadLines(texts));
     ASSERT_EQ(MoveLineWindow(0, 1), 1);
     std::string longText(15000, 'L');
