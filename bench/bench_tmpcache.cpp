@@ -6,22 +6,13 @@
 // default 64 MB in memory, so about half the pages go through the work file.
 #include <stdio.h>
 #include <string.h>
-#include "shell.h"
-#include "qlntetc.h"
-#include "textstore.h"
+#include "bench_store.h"
 
 namespace {
 
 const DWORD kLines = QN_MAX_LINE_COUNT;
 const DWORD kLineLength = 62;
 const size_t kBytes = (size_t)kLines * kLineLength;
-
-double Seconds(const LARGE_INTEGER &from, const LARGE_INTEGER &to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return (double)(to.QuadPart - from.QuadPart) / (double)frequency.QuadPart;
-}
 
 void FillLines(BYTE *text)
 {
@@ -32,16 +23,6 @@ void FillLines(BYTE *text)
         line[kLineLength - 2] = '\r';
         line[kLineLength - 1] = '\n';
     }
-}
-
-int OpenStore(void)
-{
-    SettingData.cachePageSize = QN_DEFAULT_PAGE_SIZE;
-    HandRecordsToLibrary();
-    InitMargeData();
-    InitEmptyPageData();
-    TmpCacheInit();
-    return CreateTmpOffsetArray() && CreateTmpCache() && InitFirstTmpCachePage(0);
 }
 
 int AppendLines(const BYTE *text)
@@ -75,7 +56,7 @@ int main()
 {
     BYTE *text = (BYTE *)VirtualAlloc(NULL, kBytes, MEM_COMMIT, PAGE_READWRITE);
     BYTE *out = (BYTE *)VirtualAlloc(NULL, kBytes, MEM_COMMIT, PAGE_READWRITE);
-    if (!text || !out || !OpenStore()) {
+    if (!text || !out || !OpenBenchStore() || !InitFirstTmpCachePage(0)) {
         printf("bench_tmpcache: set-up failed\n");
         return 1;
     }

@@ -61,6 +61,9 @@ static_assert(QN_LINE_TEXT_CLASS_MAX >= 2 * QN_MAX_LINE_LENGTH, "a joined line f
 #define QN_TMPOFFSET_READ_STEP  100
 #define QN_TMPOFFSET_MIN_GAP    50
 #define QN_TMPOFFSET_MAX_GAP    100
+/* Marks on lines: bookmark numbers 1-255 and range-set numbers 1-1,024 per document. */
+#define QN_BOOKMARK_MAX         255
+#define QN_AREASEL_MAX          1024
 
 /* Start-up arguments. */
 #define QN_ARGS_LINE_SIZE       520      /* work copy of the command line, NUL included */

@@ -210,6 +210,8 @@ typedef struct APPDATA {
     int   noUpdate;           /* invalidated lines wait for the caller's one update at the end */
     int   repaintHeld;        /* painting is held: panes validate their regions without drawing */
     int   readOnly;           /* 1: the document may not be written over its file; a save-as clears it */
+    /* ---- Marks on lines ---- */
+    DWORD areaSelCount;       /* range-set lines of the document, at most 1,024 */
 } APPDATA;
 
 typedef struct SETTINGDATA {

@@ -113,11 +113,13 @@ int AddLineDataNo(LINEDATA_STRC *node, int delta);
 void SetLineWindow(int pane, LINEDATA_STRC *first, int relink);
 /* The window node holding a cache offset (pane 1 only in split view), or NULL. */
 LINEDATA_STRC *SearchLineDataInWindow(DWORD offset);
-/* Room for one more line in pane's full window before a split of node: the
-   node at the window's end (its first when node is the last) is written
-   back and freed, or only loses the pane's bit when the other pane holds
-   it. Returns the window's first node afterwards, NULL when a full
-   window's node could not be written back. */
+/* Room for one more line before a split of node: pane's full window gives
+   up the node at its end (its first when node is the last), and in split
+   view the other full window its last when the new line lands inside it;
+   a node the other pane holds only loses the bit, any other is written
+   back and freed, and the slots close up. Returns pane's first node
+   afterwards, NULL when a node could not be written back (the windows
+   stay sound). */
 LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node);
 /* Fills every field of a node but its text; the three flags become bits 0-2. */
 void InitLineData(LINEDATA_STRC *node, DWORD lineNo, WORD length, LINEDATA_STRC *prev, LINEDATA_STRC *next,
@@ -147,11 +149,14 @@ LINEDATA_STRC *LoadNextLineData(LINEDATA_STRC *node, int direction, LINEDATA_STR
    back (the window then holds the lines still loaded). */
 int MoveLineWindow(int pane, DWORD firstLine);
 /* In split view pane 1's window becomes a copy of pane 0's, each node
-   getting bit 1 (whatever pane 1 held before is released first). Returns 1. */
+   getting bit 1 (whatever pane 1 held before is released first). Returns 1,
+   0 when pane 1's old window could not be released (it is kept). */
 int CopyLineWindowToSecond(void);
 /* The split ends: pane 1's nodes that pane 0 also holds only lose bit 1,
    the others are written back and freed; pane 1's window is cleared.
-   Returns 1, 0 when a node could not be written back (it stays allocated). */
+   Returns 1, 0 when one of pane 1's own nodes could not be written back:
+   nothing is freed and pane 1 keeps its whole window, so the caller keeps
+   the view split. */
 int ReleaseSecondLineWindow(void);
 /* Bits 0 and 1 cleared on the nodes reachable from each window's slot 0,
    before the line operations rebuild the windows with SetLineWindow. */
@@ -181,10 +186,11 @@ int ResizeTmpOffset(int n);
 int EmptyTmpOffset(void);
 /* While a file is read: lines 1, 101, 201, ... get an entry. Returns 1/0. */
 int AppendTmpOffset(DWORD line, DWORD offset);
-/* After line was split and its first part got the record at offset (or a
-   new line got it): later entries move down a line; a gap above 100 lines
-   gets a sample entry 50 lines below. Returns 1, 0 when the sample entry
-   could not be committed. */
+/* After line was split and its first part got the record at offset (the
+   caller moved the line's entry to it), or a new line got it before the
+   old line: later entries move down a line, and so does the old line's
+   entry when it carries a mark; a gap above 100 lines gets a sample entry
+   50 lines below. Returns 1, 0 when an entry could not be committed. */
 int InsertLineTmpOffset(DWORD line, DWORD offset);
 /* Before the record at offset of line is removed: the line's entry goes (or
    line 1's takes the next record), later entries move up a line, close
@@ -198,6 +204,72 @@ DWORD SearchLineOffsetByIndex(DWORD line);
    window node or NULL. Lines near the last lookup are walked to from it;
    every result is remembered until the next line insert or delete. */
 DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
+/* The comment and string states saved from line on go out of date: the
+   first entry at or after line (never line 1's, whose state is always 0)
+   and every later one lose surroundValid. The colouring calls it after an
+   edit changed the state carried out of a line. Returns 1, -1 when no
+   entry lies there. */
+int ClearTmpOffsetSurroundFrom(DWORD line);
+/* A block of line inserts and deletes (InsertLineTmpOffset and, through
+   DeleteOneLineTmpCache, DeleteLineTmpOffset, called line by line as
+   without a block) renumbers the entries behind the block once, at its end;
+   the index ends as it would line by line. Between the two calls the
+   library's index readers (SearchOffsetArrArea) must not be asked; this
+   file's lookups settle the renumbering first. Both return 1. */
+int BeginTmpOffsetBlock(void);
+int EndTmpOffsetBlock(void);
+
+/* ---- Bookmarks and range-set lines on the index (tmpoffset_marks.cpp) ---- */
+
+/* Byte 0: the number the next bookmark gets; byte 1: the next number to
+   hand out. Both 1 for a new document. */
+extern BYTE g_markJumpNo[2];
+/* The name of range-set number n in entry n - 1: a NUL-terminated text in
+   its own movable global block, NULL when the number is free. */
+extern HGLOBAL g_areaSelName[QN_AREASEL_MAX];
+/* Chooses the number of a new bookmark into g_markJumpNo[0] (and the next
+   to hand out into byte 1). Returns 1, 0 after the warning box when the
+   information window cannot be reached or after the error box when the
+   file has 255 bookmarks. */
+int GetNewBookmarkNo(void);
+/* line (1..lineCount) gets bookmark number (0: g_markJumpNo[0]) in its own
+   entry, made when there is none. Returns 1, 0 when the line has no record,
+   the number is 0 or no entry can be committed (after the box). */
+int SetBookmarkTmpOffset(DWORD line, BYTE number);
+/* line gets range-set number (1..QN_AREASEL_MAX) in its own entry and in
+   its node, or in its record when it is not loaded. Returns 1/0 as above. */
+int SetAreaSelTmpOffset(DWORD line, WORD number);
+/* The bookmark of line's own entry goes (the entry stays). Returns the old
+   number, 0 when there was none. */
+BYTE ClearBookmarkTmpOffset(DWORD line);
+/* line's range-set number goes from its entry, node or record, and its name
+   is freed; APPDATA.areaSelCount is the caller's. Returns 1. */
+int ClearAreaSelTmpOffset(DWORD line);
+/* Frees the name of range-set number n (1-based) and clears its slot. */
+void FreeAreaSelName(WORD n);
+/* Whether any line carries a range-set number. */
+int CheckAreaSelExist(void);
+/* Every range-set line loses its number (entries stay as spacing entries),
+   APPDATA.areaSelCount counting down. Returns 1. */
+int ClearAllAreaSel(void);
+/* The first entry from firstLine on that carries a bookmark, NULL once the
+   entries pass lastLine (the first entry at or after firstLine is returned
+   when it carries one, even beyond lastLine). */
+TMPOFFSET *SearchBookmarkTmpOffset(DWORD firstLine, DWORD lastLine);
+/* Every bookmark goes in one pass: line 1's entry and range-set lines'
+   entries lose only the number; other bookmark entries leave the index
+   unless their neighbours would then lie more than 100 lines apart. The
+   caller repaints the line-number panes. Returns 1. */
+int DeleteAllBookmarkTmpOffset(void);
+
+#ifdef QN_TEST_BUILD
+/* The index's spacing invariants, beyond what CheckTmpCacheInvariants
+   checks against the chain: line 1's entry with valid state 0, neighbours
+   at most 100 lines apart (and the last entry from the last line),
+   range-set numbers within 1..QN_AREASEL_MAX, no block left pending.
+   Returns 1, or 0 with the first fault in why (size bytes). */
+int CheckTmpOffsetInvariants(char *why, int size);
+#endif
 
 /* ---- Saving a file (filewrite.cpp, filesave.cpp, backup.cpp, fileerror.cpp) ----
    A save never writes over the file in place: the whole document goes to a

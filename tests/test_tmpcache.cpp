@@ -31,31 +31,6 @@ DWORD AppendRoom(void)
     return SettingData.cachePageSize - (TpAllCacheMng.appendOffset - TpAllCacheMng.appendPage);
 }
 
-// A new line `line` (1-based, up to lineCount + 1) with its index upkeep,
-// as an insertion between two records does.
-DWORD InsertLine(DWORD line, const std::string &text)
-{
-    DWORD prev = line > 1 ? LineOffset(line - 1) : 0;
-    DWORD next = line <= AppData.lineCount ? LineOffset(line) : 0;
-    DWORD offset = CreateOneLineTmpCache3((const BYTE *)text.data(), (int)text.size(), 0, 0, prev, next);
-    if (offset) {
-        AppData.lineCount++;
-        InsertLineTmpOffset(line, offset);
-    }
-    return offset;
-}
-
-int DeleteLine(DWORD line)
-{
-    LINEDATA_STRC node = {};
-    node.lineNo = line;
-    node.cacheOffset = LineOffset(line);
-    int ok = DeleteOneLineTmpCache(&node);
-    if (ok)
-        AppData.lineCount--;
-    return ok;
-}
-
 // Appends lines at the end until the append page is full: any further
 // record needs a new page.
 void FillAppendPage(std::vector<std::string> &model)

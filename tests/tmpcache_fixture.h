@@ -79,6 +79,43 @@ inline DWORD LineOffset(DWORD line)
     return e ? GetTmpCacheOffset(e->cacheOffset, (int)(line - e->lineNo)) : 0;
 }
 
+// A new line `line` (1-based, up to lineCount + 1) with its index upkeep,
+// as an insertion between two records does.
+inline DWORD InsertLine(DWORD line, const std::string &text)
+{
+    DWORD prev = line > 1 ? LineOffset(line - 1) : 0;
+    DWORD next = line <= AppData.lineCount ? LineOffset(line) : 0;
+    DWORD offset = CreateOneLineTmpCache3((const BYTE *)text.data(), (int)text.size(), 0, 0, prev, next);
+    if (offset) {
+        AppData.lineCount++;
+        InsertLineTmpOffset(line, offset);
+    }
+    return offset;
+}
+
+// Line `line`, whose record is *offset, leaves the document without a node
+// of its own; *offset becomes the next line's record. Needs no lookup by
+// line number, so it also works inside an index block.
+inline int DeleteLineRecord(DWORD line, DWORD *offset)
+{
+    const TMPCACHE_LINEHEAD *r = GetTmpCacheLine(*offset);
+    DWORD next = r ? r->nextOffset : 0;
+    LINEDATA_STRC node = {};
+    node.lineNo = line;
+    node.cacheOffset = *offset;
+    if (!DeleteOneLineTmpCache(&node))
+        return 0;
+    AppData.lineCount--;
+    *offset = next;
+    return 1;
+}
+
+inline int DeleteLine(DWORD line)
+{
+    DWORD offset = LineOffset(line);
+    return DeleteLineRecord(line, &offset);
+}
+
 inline std::string RecordText(DWORD offset)
 {
     const TMPCACHE_LINEHEAD *r = GetTmpCacheLine(offset);

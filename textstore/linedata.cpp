@@ -177,20 +177,37 @@ LINEDATA_STRC *SearchLineDataInWindow(DWORD offset)
     return NULL;
 }
 
+/* A full window gives up its last node, or its first with fromStart: a
+   node the other pane holds only loses this pane's bit, any other is
+   written back and freed. The slots close up at once, so the window stays
+   sound, one line shorter, should the split that wanted the room fail. */
+static int GiveUpWindowEnd(int pane, int fromStart)
+{
+    LINEDATA_STRC **window = MemData.lineWindow[pane];
+    LINEDATA_STRC *leaving = window[fromStart ? 0 : QN_LINE_WINDOW_SIZE - 1];
+    if (AppData.splitMode && (leaving->flags & PaneBit(1 - pane)))
+        leaving->flags &= (BYTE)~PaneBit(pane);
+    else if (!ReleaseNode(leaving))
+        return 0;
+    if (fromStart)
+        memmove(&window[0], &window[1], (QN_LINE_WINDOW_SIZE - 1) * sizeof(window[0]));
+    window[QN_LINE_WINDOW_SIZE - 1] = NULL;
+    return 1;
+}
+
 LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node)
 {
-    LINEDATA_STRC *first = MemData.lineWindow[pane][0];
-    LINEDATA_STRC *last = MemData.lineWindow[pane][QN_LINE_WINDOW_SIZE - 1];
-    if (AppData.lineCount < QN_LINE_WINDOW_SIZE || !last)
-        return first;
-    LINEDATA_STRC *leaving = last == node ? first : last;
-    LINEDATA_STRC *newFirst = leaving == first ? first->next : first;
-    BYTE otherBit = PaneBit(1 - pane);
-    if (AppData.splitMode && (leaving->flags & otherBit))
-        leaving->flags &= ~PaneBit(pane);
-    else if (!ReleaseNode(leaving))
+    LINEDATA_STRC **window = MemData.lineWindow[pane];
+    LINEDATA_STRC *last = window[QN_LINE_WINDOW_SIZE - 1];
+    if (last && !GiveUpWindowEnd(pane, last == node))
         return NULL;
-    return newFirst;
+    /* the other window loses its last line when the new one lands inside it */
+    LINEDATA_STRC **other = MemData.lineWindow[1 - pane];
+    LINEDATA_STRC *otherLast = AppData.splitMode ? other[QN_LINE_WINDOW_SIZE - 1] : NULL;
+    if (otherLast && other[0]->lineNo <= node->lineNo && node->lineNo < otherLast->lineNo &&
+        !GiveUpWindowEnd(1 - pane, 0))
+        return NULL;
+    return window[0];
 }
 
 static int CompareNodePointers(const void *a, const void *b)
@@ -459,7 +476,8 @@ int CopyLineWindowToSecond(void)
 {
     if (!AppData.splitMode)
         return 1;
-    ReleaseSecondLineWindow();
+    if (!ReleaseSecondLineWindow())
+        return 0;
     LINEDATA_STRC *node = MemData.lineWindow[0][0];
     for (int slot = 0; slot < QN_LINE_WINDOW_SIZE && node; slot++, node = node->next) {
         MemData.lineWindow[1][slot] = node;
@@ -469,21 +487,33 @@ int CopyLineWindowToSecond(void)
     return 1;
 }
 
+static int HeldByPaneOneAlone(const LINEDATA_STRC *node)
+{
+    return node && (node->flags & (LINEDATA_PANE0 | LINEDATA_PANE1)) == LINEDATA_PANE1;
+}
+
 int ReleaseSecondLineWindow(void)
 {
-    int ok = 1;
+    LINEDATA_STRC **window = MemData.lineWindow[1];
+    /* all of pane 1's own nodes are written back before any is freed: one
+       that cannot be keeps the whole window, so no text is lost and no node
+       is left allocated outside both windows */
     for (int slot = 0; slot < QN_LINE_WINDOW_SIZE; slot++) {
-        LINEDATA_STRC *node = MemData.lineWindow[1][slot];
-        if (!node)
-            continue;
-        if ((node->flags & LINEDATA_PANE0) || !(node->flags & LINEDATA_PANE1))
-            node->flags &= (BYTE)~LINEDATA_PANE1;
-        else if (!ReleaseNode(node))
-            ok = 0;  /* kept in memory rather than losing its text */
+        if (HeldByPaneOneAlone(window[slot]) && !OverWriteOneLineToTmpCache(window[slot]))
+            return 0;
     }
-    memset(MemData.lineWindow[1], 0, sizeof(MemData.lineWindow[1]));
+    for (int slot = 0; slot < QN_LINE_WINDOW_SIZE; slot++) {
+        LINEDATA_STRC *node = window[slot];
+        if (HeldByPaneOneAlone(node)) {
+            FreeLineStr(node->str);
+            FreeLineData(node);
+        } else if (node) {
+            node->flags &= (BYTE)~LINEDATA_PANE1;
+        }
+    }
+    memset(window, 0, sizeof(MemData.lineWindow[1]));
     MakeOffsetList();
-    return ok;
+    return 1;
 }
 
 void ClearLineWindowFlags(void)

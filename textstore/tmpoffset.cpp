@@ -1,13 +1,15 @@
 /* The line-number index: sorted entries tying line numbers to the cache
    offsets of their records, in one reservation committed an entry at a time
    and never given back. Kept in step with appended, inserted and deleted
-   lines; the remembered line-to-offset lookup follows the same changes.
+   lines, a block of lines renumbering the entries behind it once; the
+   remembered line-to-offset lookup follows the same changes.
    Writes TMPOFFSET_MNG and APPDATA.lastLookup*; reads records only through
    QLNTetc. No window calls here but the commit failure box. */
 #include <string.h>
 #include "textstore.h"
 #include "qlntetc.h"
 #include "shell.h"
+#include "tmpoffset_local.h"
 
 static const char kCommitFailed[] =
     "テンポラリオフセット配列の再コミットに失敗しました。\nバグの可能性が大きいです。\nResizeTmpOffset関数 (file = le_memory)";
@@ -71,6 +73,8 @@ int ResizeTmpOffset(int n)
     return 1;
 }
 
+static TMPOFFSET_BLOCK g_block;
+
 static void ForgetLastLookup(void)
 {
     AppData.lastLookupLine = AppData.lastLookupOffset = 0;
@@ -78,6 +82,7 @@ static void ForgetLastLookup(void)
 
 int EmptyTmpOffset(void)
 {
+    g_block.shift = 0;
     ResizeTmpOffset(-(int)TmpOffsetMng.count);
     if (Entries())
         memset(&Entries()[0], 0, sizeof(TMPOFFSET));
@@ -85,20 +90,84 @@ int EmptyTmpOffset(void)
     return 1;
 }
 
-/* Opens a place at index pos (0..count): the entries from pos on, the end
-   entry included, move up one. NULL after the box when it cannot be committed. */
-static TMPOFFSET *OpenEntryAt(DWORD pos)
+/* The real line number of entry index i (0..count - 1). */
+static DWORD EntryLine(DWORD i)
 {
+    DWORD line = Entries()[i].lineNo;
+    return g_block.shift && i >= g_block.pos && i < TmpOffsetMng.count ? line + (DWORD)g_block.shift : line;
+}
+
+/* Entries up to index i (inclusive) get their pending lines, one by one, so
+   that an edit reaching the deferred entries pays only for those it reaches. */
+static void MakeExactThrough(DWORD i)
+{
+    for (; g_block.shift && g_block.pos <= i && g_block.pos < TmpOffsetMng.count; g_block.pos++)
+        Entries()[g_block.pos].lineNo += (DWORD)g_block.shift;
+    if (g_block.pos >= TmpOffsetMng.count)
+        g_block.shift = 0;
+}
+
+void SettleTmpOffset(void)
+{
+    MakeExactThrough(TmpOffsetMng.count);
+}
+
+int BeginTmpOffsetBlock(void)
+{
+    SettleTmpOffset();
+    g_block.open = 1;
+    return 1;
+}
+
+int EndTmpOffsetBlock(void)
+{
+    SettleTmpOffset();
+    g_block.open = 0;
+    return 1;
+}
+
+TMPOFFSET *OpenEntryAt(DWORD pos)
+{
+    if (pos > g_block.pos)
+        MakeExactThrough(pos - 1);
     if (!ResizeTmpOffset(1))
         return NULL;
     memmove(&Entries()[pos + 1], &Entries()[pos], (TmpOffsetMng.count - pos) * sizeof(TMPOFFSET));
+    if (g_block.shift && pos <= g_block.pos)
+        g_block.pos++;
+    memset(&Entries()[pos], 0, sizeof(TMPOFFSET));
     return &Entries()[pos];
 }
 
+/* Entry pos leaves; the ones after it move down one place. */
 static void RemoveEntryAt(DWORD pos)
 {
+    MakeExactThrough(pos);
     memmove(&Entries()[pos], &Entries()[pos + 1], (TmpOffsetMng.count - pos) * sizeof(TMPOFFSET));
     ResizeTmpOffset(-1);
+    if (g_block.shift && pos < g_block.pos)
+        g_block.pos--;
+}
+
+long FindEntryAtOrBefore(DWORD line, int *last)
+{
+    DWORD count = TmpOffsetMng.count;
+    if (last)
+        *last = 1;
+    if (count == 0 || line < EntryLine(0))
+        return -1;
+    DWORD lo = 0, hi = count - 1;  /* the answer lies in [lo, hi] */
+    while (lo < hi) {
+        DWORD mid = hi - (hi - lo) / 2;
+        if (EntryLine(mid) <= line)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (last)
+        *last = lo == count - 1;
+    MakeExactThrough(lo);
+    return (long)lo;
 }
 
 static void SetEntry(TMPOFFSET *e, DWORD line, DWORD offset, BYTE surroundValid)
@@ -109,10 +178,23 @@ static void SetEntry(TMPOFFSET *e, DWORD line, DWORD offset, BYTE surroundValid)
     e->surroundValid = surroundValid;
 }
 
+/* Every entry from index pos on gets delta lines; inside a block the
+   entries from the deferred ones on only get it added to the pending shift. */
 static void RenumberEntriesFrom(DWORD pos, int delta)
 {
-    for (DWORD i = pos; i < TmpOffsetMng.count; i++)
+    DWORD count = TmpOffsetMng.count;
+    if (!g_block.open) {
+        for (DWORD i = pos; i < count; i++)
+            Entries()[i].lineNo += (DWORD)delta;
+        return;
+    }
+    if (!g_block.shift)
+        g_block.pos = pos;
+    else if (pos > g_block.pos)
+        MakeExactThrough(pos - 1);
+    for (DWORD i = pos; i < g_block.pos && i < count; i++)
         Entries()[i].lineNo += (DWORD)delta;
+    g_block.shift += delta;
 }
 
 int AppendTmpOffset(DWORD line, DWORD offset)
@@ -126,20 +208,48 @@ int AppendTmpOffset(DWORD line, DWORD offset)
     return 1;
 }
 
+/* A new line went in before the line whose own entry is at *pos: the entry
+   takes the new record when it carries no mark. A marked entry stays with
+   its line, now one further down, and the upkeep goes on from the entry
+   above it; line 1 then gets a new entry of its own. Returns 1, 0 when
+   that entry cannot be committed. */
+static int PlaceEntryOfInsertedLine(DWORD *pos, int *last, DWORD offset)
+{
+    TMPOFFSET *e = &Entries()[*pos];
+    if (!e->bookmarkNo && !e->areaSelNo) {
+        e->cacheOffset = offset;
+        return 1;
+    }
+    *last = 0;
+    if (*pos > 0) {
+        e->surroundValid = 0;  /* its line now starts after the new one */
+        (*pos)--;
+        return 1;
+    }
+    TMPOFFSET *first = OpenEntryAt(0);
+    if (!first)
+        return 0;
+    SetEntry(first, 1, offset, 1);
+    first[1].surroundValid = 0;
+    return 1;
+}
+
 int InsertLineTmpOffset(DWORD line, DWORD offset)
 {
     ForgetLastLookup();
     int last;
-    TMPOFFSET *e = SearchOffsetArrArea(line, &last);
-    if (!e)
+    long found = FindEntryAtOrBefore(line, &last);
+    if (found < 0)
         return 1;
-    if (e->lineNo == line)
-        CoordinationOffset(e->cacheOffset, offset);
-    DWORD pos = (DWORD)(e - Entries());
+    DWORD pos = (DWORD)found;
+    TMPOFFSET *e = &Entries()[pos];
+    if (e->lineNo == line && e->cacheOffset != offset && !PlaceEntryOfInsertedLine(&pos, &last, offset))
+        return 0;
+    e = &Entries()[pos];
     DWORD gap;
     if (!last) {
         RenumberEntriesFrom(pos + 1, 1);
-        gap = Entries()[pos + 1].lineNo - e->lineNo;
+        gap = EntryLine(pos + 1) - e->lineNo;
     } else {
         gap = AppData.lineCount - e->lineNo;
     }
@@ -161,59 +271,82 @@ static void ThinEntryAt(DWORD pos)
 {
     if (pos == 0 || pos + 1 >= TmpOffsetMng.count)
         return;
+    MakeExactThrough(pos);
     const TMPOFFSET *c = &Entries()[pos];
     if (c->bookmarkNo || c->areaSelNo)
         return;
-    DWORD prev = Entries()[pos - 1].lineNo, next = Entries()[pos + 1].lineNo;
+    DWORD prev = Entries()[pos - 1].lineNo, next = EntryLine(pos + 1);
     if ((next - c->lineNo < QN_TMPOFFSET_MIN_GAP || c->lineNo - prev < QN_TMPOFFSET_MIN_GAP) &&
         next - prev < QN_TMPOFFSET_MAX_GAP)
         RemoveEntryAt(pos);
 }
 
-/* Line 1 is removed: its entry takes line 2's record and the marks of an
-   entry of line 2, which then goes. Returns 1 when an entry was removed. */
-static int TakeOverSecondLine(TMPOFFSET *first, DWORD offset)
+/* The deleted line's own entry at pos (marks already dropped) either goes,
+   when the next line has an entry of its own or there is no next line, or
+   stays and names the next line's record: dropping it would open a gap of
+   up to twice the spacing. Line 1's entry always stays and takes over the
+   marks of line 2's entry, which then goes. Returns 1 when an entry went. */
+static int PassEntryToNextLine(DWORD pos, DWORD line, DWORD offset, int last)
 {
-    first->cacheOffset = GetTmpCacheOffset(offset, 1);
-    /* the bookmark is announced deleted to the information window (SendDeleteMarkJump)
-       and the range-set line leaves the function list before their numbers go */
-    first->bookmarkNo = 0;
-    first->areaSelNo = 0;
-    if (TmpOffsetMng.count < 2 || Entries()[1].lineNo != 2)
+    TMPOFFSET *e = &Entries()[pos];
+    int nextHasEntry = !last && EntryLine(pos + 1) == line + 1;
+    DWORD next = GetTmpCacheOffset(offset, 1);
+    if (pos > 0 && (nextHasEntry || !next)) {
+        RemoveEntryAt(pos);
+        return 1;
+    }
+    e->cacheOffset = next;
+    if (pos > 0)
+        e->surroundValid = 0;  /* the state at the start of another line */
+    if (!nextHasEntry)
         return 0;
-    first->bookmarkNo = Entries()[1].bookmarkNo;
-    first->areaSelNo = Entries()[1].areaSelNo;
-    RemoveEntryAt(1);
+    MakeExactThrough(pos + 1);
+    e->bookmarkNo = e[1].bookmarkNo;
+    e->areaSelNo = e[1].areaSelNo;
+    RemoveEntryAt(pos + 1);
     return 1;
 }
 
 int DeleteLineTmpOffset(DWORD line, DWORD offset)
 {
     ForgetLastLookup();
-    TMPOFFSET *e = SearchOffsetArrArea(line, NULL);
-    if (!e)
+    int last;
+    long found = FindEntryAtOrBefore(line, &last);
+    if (found < 0)
         return 1;
-    DWORD pos = (DWORD)(e - Entries());
-    if (line == 1 && e->lineNo == 1) {
-        int removed = TakeOverSecondLine(e, offset);
-        RenumberEntriesFrom(1, -1);
-        if (!removed)
-            ThinEntryAt(1);
-        return 1;
-    }
-    if (e->lineNo == line) {
-        /* as for line 1: the bookmark is announced deleted, the range-set line removed */
-        RemoveEntryAt(pos);
-        RenumberEntriesFrom(pos, -1);
-        return 1;
+    DWORD pos = (DWORD)found;
+    int removed = 0;
+    if (Entries()[pos].lineNo == line) {
+        DropEntryMarks(&Entries()[pos]);
+        removed = PassEntryToNextLine(pos, line, offset, last);
+        if (removed && pos > 0) {
+            RenumberEntriesFrom(pos, -1);
+            return 1;
+        }
     }
     RenumberEntriesFrom(pos + 1, -1);
-    ThinEntryAt(e->lineNo == 1 ? pos + 1 : pos);  /* line 1's entry always stays */
+    if (!removed)
+        ThinEntryAt(pos == 0 ? 1 : pos);  /* line 1's entry always stays */
+    return 1;
+}
+
+int ClearTmpOffsetSurroundFrom(DWORD line)
+{
+    SettleTmpOffset();
+    long at = FindEntryAtOrBefore(line, NULL);
+    DWORD from = at < 0 ? 0 : Entries()[at].lineNo == line ? (DWORD)at : (DWORD)at + 1;
+    if (from == 0)
+        from = 1;  /* the start of the file is always in state 0 */
+    if (from >= TmpOffsetMng.count)
+        return -1;
+    for (DWORD i = from; i < TmpOffsetMng.count; i++)
+        Entries()[i].surroundValid = 0;
     return 1;
 }
 
 TMPOFFSET *SearchTmpOffsetLine(DWORD line)
 {
+    SettleTmpOffset();
     DWORD count = TmpOffsetMng.count;
     TMPOFFSET *e = Entries();
     if (count == 0 || line < e[0].lineNo || line > e[count - 1].lineNo)
@@ -232,6 +365,7 @@ TMPOFFSET *SearchTmpOffsetLine(DWORD line)
 DWORD SearchLineOffsetByIndex(DWORD line)
 {
     int last = 1;
+    SettleTmpOffset();
     const TMPOFFSET *e = SearchOffsetArrArea(line, &last);
     if (!e)
         return 0;
@@ -275,3 +409,34 @@ DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node)
     AppData.lastLookupOffset = offset;
     return offset;
 }
+
+#ifdef QN_TEST_BUILD
+#include <stdio.h>
+
+static int IndexFault(char *why, int size, const char *what, DWORD i)
+{
+    const TMPOFFSET *e = &Entries()[i];
+    int n = _snprintf(why, (size_t)size, "index entry %lu (line %lu, state %u valid %u, marks %u %u): %s", i,
+                      e->lineNo, e->surround, e->surroundValid, e->bookmarkNo, e->areaSelNo, what);
+    if (n < 0 || n >= size)
+        why[size - 1] = 0;
+    return 0;
+}
+
+int CheckTmpOffsetInvariants(char *why, int size)
+{
+    DWORD count = TmpOffsetMng.count;
+    if (g_block.shift)
+        return IndexFault(why, size, "a block's renumbering is still pending", g_block.pos);
+    if (count && (Entries()[0].lineNo != 1 || !Entries()[0].surroundValid || Entries()[0].surround))
+        return IndexFault(why, size, "line 1's entry must hold the valid state 0", 0);
+    for (DWORD i = 0; i < count; i++) {
+        DWORD next = i + 1 < count ? Entries()[i + 1].lineNo : AppData.lineCount;
+        if (next - Entries()[i].lineNo > QN_TMPOFFSET_MAX_GAP)
+            return IndexFault(why, size, "more than 100 lines to the next entry or the last line", i);
+        if (Entries()[i].areaSelNo > QN_AREASEL_MAX)
+            return IndexFault(why, size, "range-set number out of range", i);
+    }
+    return 1;
+}
+#endif
