@@ -252,7 +252,8 @@ TEST_F(LineIndex, MarksGoOnTheLinesOwnEntryNodeAndRecord)
 TEST_F(LineIndex, NewBookmarkNumberFillsTheFirstGap)
 {
     char name[QN_MAILSLOT_NAME_SIZE];
-    AppData.projectNo = 4711;
+    // a project number of its own: the stand-in's test owns 4711's slot
+    AppData.projectNo = 4802;
     ASSERT_EQ(MakeInfoWinMailslotName(name, sizeof(name), AppData.projectNo), 1);
     EXPECT_EQ(GetNewBookmarkNo(), 0);
     EXPECT_STREQ(g_testHooks.lastMessage, "情報ウィンドウを正常に起動できませんでした。\nブックマーク機能を利用できません");
