@@ -1,0 +1,187 @@
+/* The small file routines around a read: the file-error boxes, the work
+   area, opening the edited file for a read, emptying the store before a
+   read or a new document, replacing the document with a file and closing
+   the file handle. Writes TMPFILE.hEditFile, MEMDATA's work area, code,
+   newline and mark fields, and APPDATA's document state. No window calls
+   here but the message and status funnels. */
+#include <string.h>
+#include "textstore.h"
+#include "undo.h"
+#include "qlntchar.h"
+#include "shell.h"
+
+static const char *const kFileErrors[] = {
+    "ファイルのオープンに失敗しました。",
+    "編集中のファイルのクローズに失敗しました。",
+    "ファイルの保存に失敗しました。ディスク容量が不足しているものと思われます。",
+    "キーワードファイルのオープンに失敗しました｡",
+    "キーワードファイルのクローズに失敗しました｡",
+    "キーワードファイルが大きすぎます｡分割するなどして６４ＫＢ以下にして下さい｡",
+    "キー定義ファイルが見つかりません。デフォルト設定で起動します。",
+    "キー定義ファイルのクローズに失敗しました。",
+    "キー定義ファイルが大きすぎます。余計な文字を削除して６４ＫＢ以下にして下さい。",
+    "バックアップファイルの作成に失敗しました。",
+};
+static const char kNoWorkArea[] = "ファイル入出力ワークエリアの確保に失敗しました。";
+static const char kNoWorkAreaForRead[] = "ワークエリアの確保に失敗しました。\nファイル読み込みを中止します。";
+static const char kNoFileSize[] = "ファイルサイズの取得に失敗しました。";
+static const char kFileTooLarge[] = "ファイルサイズが大きすぎます。";
+static const char kReadFailed[] = "何らかの理由でファイルの読み込みに失敗しました。";
+static const char kReadOnlyFile[] = "読み取り専用ﾌｧｲﾙです。";
+static const char kWriteNotAllowed[] = "書き込みが許可されていないファイルです。";
+static const char kInitializeOk[] = "Initialize OK";
+
+#define QN_MAX_READ_SIZE 0x7FFFFFFFu
+
+void ShowFileErrorMessage(int code)
+{
+    if (code < 0 || code >= (int)(sizeof(kFileErrors) / sizeof(kFileErrors[0])))
+        return;
+    ShowMessageBox(kFileErrors[code], QN_CAPTION, MB_ICONERROR | MB_TOPMOST);
+}
+
+int CreateFileWorkArea(void)
+{
+    if (MemData.pWorkArea)
+        return 1;
+    MemData.pWorkArea = (BYTE *)VirtualAlloc(NULL, QN_FILE_WORK_AREA_SIZE, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (MemData.pWorkArea)
+        return 1;
+    ShowMessageBox(kNoWorkArea, QN_CAPTION, MB_ICONERROR | MB_TOPMOST);
+    return 0;
+}
+
+static int IsEditFileHeld(void)
+{
+    return TmpFile.hEditFile != NULL && TmpFile.hEditFile != INVALID_HANDLE_VALUE;
+}
+
+int CloseEditFile(void)
+{
+    if (!IsEditFileHeld())
+        return 1;
+    int closed = CloseHandle(TmpFile.hEditFile) != 0;
+    TmpFile.hEditFile = NULL;
+    if (closed)
+        return 1;
+    ShowFileErrorMessage(1);
+    return 0;
+}
+
+int CheckEditFileExist(void)
+{
+    if (!TmpFile.filePath.name[0] && !TmpFile.filePath.ext[0])
+        return 0;
+    DWORD attributes = GetFileAttributesA(TmpFile.fullPath);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+/* A new or emptied document records CR LF and no byte-order mark. */
+static void SetEmptyDocumentNewline(int code)
+{
+    SetCrlfChar(code == QN_CODE_DETECT ? QN_CODE_SJIS : code, QN_CRLF_CRLF, MemData.crlfChars);
+}
+
+int InitializeEditData(int keepMarkJump)
+{
+    /* the mark-jump state is kept or reset with the edit-position log, which keeps it */
+    (void)keepMarkJump;
+    AppData.busyFlags = 0;
+    SetStatusText(kInitializeOk, 1);
+    int ok = ResetDocumentStore();
+    AppData.savePosLost = 0;
+    MemData.hadBom = 0;
+    SetEmptyDocumentNewline(QN_CODE_SJIS);
+    return ok;
+}
+
+static HANDLE OpenForRead(const char *path, DWORD access)
+{
+    return CreateFileA(path, access, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+}
+
+/* Refuses the read after its box, the file closed again. */
+static int RefuseRead(const char *text, UINT icon)
+{
+    CloseEditFile();
+    ShowMessageBox(text, QN_CAPTION, icon | MB_TOPMOST);
+    return 0;
+}
+
+int OpenEditFileForRead(const char *path, DWORD *size, int *readOnly)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    *readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (*readOnly)
+        SetStatusText(kReadOnlyFile, 1);
+    HANDLE file = OpenForRead(path, *readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE);
+    if (file == INVALID_HANDLE_VALUE && !*readOnly) {
+        *readOnly = 1;
+        file = OpenForRead(path, GENERIC_READ);
+        if (file != INVALID_HANDLE_VALUE)
+            SetStatusText(kWriteNotAllowed, 1);
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        ShowFileErrorMessage(0);
+        return 0;
+    }
+    TmpFile.hEditFile = file;
+    DWORD high = 0;
+    *size = GetFileSize(file, &high);
+    if (*size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
+        return RefuseRead(kNoFileSize, 0);
+    if (high || *size >= QN_MAX_READ_SIZE)
+        return RefuseRead(kFileTooLarge, 0);
+    if (!CreateFileWorkArea())
+        return RefuseRead(kNoWorkAreaForRead, MB_ICONERROR);
+    return 1;
+}
+
+/* One empty line in the windows: the code and mark stay when given. */
+static int StartEmptyDocument(int keepMarkJump, int code, int hadBom)
+{
+    if (!InitializeEditData(keepMarkJump))
+        return 0;
+    LINEDATA_STRC *node = CreateFirstLineData();
+    if (!node)
+        return 0;
+    SetLineWindow(0, node, 0);
+    if (AppData.splitMode)
+        CopyLineWindowToSecond();
+    MemData.charCode = code;
+    MemData.hadBom = hadBom;
+    SetEmptyDocumentNewline(code);
+    return 1;
+}
+
+/* The document now stands for the file as read. */
+static void SettleReadDocument(int changed, int readOnly)
+{
+    AppData.readOnly = readOnly;
+    AppData.modified = AppData.modifiedAtLoad = changed;
+    SetUndoSavePos();
+    ShowModifiedState();
+}
+
+int ReadEditFileToStore(DWORD size, int readOnly, int keepMarkJump)
+{
+    int changed = 0, result = -1;
+    if (!InitializeEditData(keepMarkJump))
+        result = 0;
+    else if (size > 0)
+        result = ReadFileToTmpCache(TmpFile.hEditFile, size, &changed);
+    CloseEditFile();
+    SurroundSymbol.state = 0;
+    if (result == 1) {
+        SettleReadDocument(changed, readOnly);
+        return 1;
+    }
+    int failed = result == 0 || (AppData.readState & QN_READSTATE_ABANDONED);
+    int code = failed || size == 0 ? MemData.openCharCode : MemData.charCode;
+    int started = StartEmptyDocument(keepMarkJump, code, !failed && size > 0 && MemData.hadBom);
+    /* an empty document under the file's name must not be saved over it */
+    SettleReadDocument(0, readOnly || failed || !started);
+    if (result == 0)
+        ShowMessageBox(kReadFailed, QN_CAPTION, MB_ICONWARNING | MB_TOPMOST);
+    return !failed && started;
+}
