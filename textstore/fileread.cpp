@@ -71,6 +71,30 @@ static int StoreReadLine(const BYTE *text, int length, DWORD lineNo)
 
 /* ---- Splitting ---- */
 
+/* The first LF in [p, end), or NULL: four bytes at a time, the lowest byte
+   whose XOR with LF is zero being the first LF (a borrow only marks bytes
+   above it). */
+static inline BYTE *FindLineFeed(BYTE *p, const BYTE *end)
+{
+    for (; p < end && ((UINT_PTR)p & 3); p++) {
+        if (*p == '\n')
+            return p;
+    }
+    for (; end - p >= 4; p += 4) {
+        UINT32 word;
+        memcpy(&word, p, 4);
+        UINT32 x = word ^ 0x0A0A0A0Au;
+        UINT32 zero = (x - 0x01010101u) & ~x & 0x80808080u;
+        if (zero)
+            return p + (__builtin_ctz(zero) >> 3);
+    }
+    for (; p < end; p++) {
+        if (*p == '\n')
+            return p;
+    }
+    return NULL;
+}
+
 /* A line of QN_MAX_LINE_LENGTH bytes or more before its LF keeps what fits
    with CR LF, written over its own bytes; no double-byte character is
    split. Returns the kept length. */
@@ -104,15 +128,15 @@ int DivideWorkToLine(int count, DWORD remaining, int *out)
         MemData.carryPending = 0;
     }
     if (MemData.skipToLf) {
-        const BYTE *lf = (const BYTE *)memchr(p, '\n', (size_t)(end - p));
+        BYTE *lf = FindLineFeed(p, end);
         if (!lf)
             return count;
-        p = (BYTE *)lf + 1;
+        p = lf + 1;
         MemData.skipToLf = 0;
     }
     DWORD lineNo = AppData.lineCount;
     while (p < end) {
-        BYTE *lf = (BYTE *)memchr(p, '\n', (size_t)(end - p));
+        BYTE *lf = FindLineFeed(p, end);
         size_t before = (size_t)((lf ? lf : end) - p);
         int length = (int)before + (lf ? 1 : 0);
         BYTE state = QN_READSTATE_NEWLINE;
