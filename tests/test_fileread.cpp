@@ -526,6 +526,38 @@ TEST_F(FileRead, FailedReadLeavesAnEmptyReadOnlyDocument)
     }
 }
 
+TEST_F(FileRead, EditFileExistsOnlyAsANamedFile)
+{
+    std::string file = WriteFile("x");
+    const struct {
+        std::string path;
+        int exists;
+    } kCases[] = {{file, 1}, {folder_.substr(0, folder_.size() - 1), 0}, {folder_ + "missing.txt", 0}, {"", 0}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.path);
+        lstrcpynA(TmpFile.fullPath, c.path.c_str(), sizeof(TmpFile.fullPath));
+        memset(&TmpFile.filePath, 0, sizeof(TmpFile.filePath));
+        if (!c.path.empty()) {
+            ASSERT_EQ(DivFullPath(c.path.c_str(), &TmpFile.filePath), 1);
+        }
+        EXPECT_EQ(CheckEditFileExist(), c.exists);
+    }
+}
+
+// A handle that will not close gives the close box and is forgotten.
+TEST_F(FileRead, CloseEditFileReportsAFailedClose)
+{
+    EXPECT_EQ(CloseEditFile(), 1);
+    EXPECT_EQ(g_testHooks.messageCount, 0);
+    HANDLE stale = CreateEventA(NULL, FALSE, FALSE, NULL);
+    ASSERT_TRUE(stale != NULL);
+    CloseHandle(stale);
+    TmpFile.hEditFile = stale;
+    EXPECT_EQ(CloseEditFile(), 0);
+    EXPECT_STREQ(g_testHooks.lastMessage, "編集中のファイルのクローズに失敗しました。");
+    EXPECT_TRUE(TmpFile.hEditFile == NULL);
+}
+
 TEST_F(FileRead, FileErrorMessagesByCode)
 {
     const struct {

@@ -308,7 +308,6 @@ int ReadFileToTmpCache(HANDLE file, DWORD size, int *changed)
     long bom = DetectFileCode(file, size);
     if (bom < 0)
         return 0;
-    /* the code's status pane follows MemData.charCode once the status bar shows it */
     if (IsUtf16(MemData.charCode) && (size & 1)) {
         ShowMessageBox(kOddUtf16, QN_CAPTION, MB_ICONERROR | MB_TOPMOST);
         size--;

@@ -84,7 +84,7 @@ static void SetEmptyDocumentNewline(int code)
 
 int InitializeEditData(int keepMarkJump)
 {
-    /* the mark-jump state is kept or reset with the edit-position log, which keeps it */
+    /* the mark-jump state belongs to the edit-position log, which keeps none yet */
     (void)keepMarkJump;
     AppData.busyFlags = 0;
     SetStatusText(kInitializeOk, 1);
