@@ -201,6 +201,8 @@ DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
 
 /* ---- Reading a file (fileread.cpp, filework.cpp) ---- */
 
+#define QN_EOF_MARK 0x1A  /* the end-of-file mark, dropped as a file's last character */
+
 /* Empties the text store before a read or a new document: the undo log,
    the nodes, the cache and its work file, the lists, the index; the
    recorded newline becomes CR LF and the byte-order-mark flag 0. The

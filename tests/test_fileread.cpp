@@ -207,7 +207,10 @@ TEST_F(FileRead, MarksAloneGiveOneEmptyLineInTheirCode)
         {"utf8 mark", std::string("\xEF\xBB\xBF"), QN_CODE_UTF8, 1},
         {"utf16le mark", std::string("\xFF\xFE"), QN_CODE_UTF16LE, 1},
         {"utf16be mark", std::string("\xFE\xFF"), QN_CODE_UTF16BE, 1},
-        {"end-of-file mark", std::string("\x1A"), QN_CODE_SJIS, 0},
+        {"end-of-file mark", std::string("\x1A"), QN_CODE_DETECT, 0},
+        {"utf16le end-of-file mark", std::string("\x1A\0", 2), QN_CODE_DETECT, 0},
+        {"utf16be end-of-file mark", std::string("\0\x1A", 2), QN_CODE_DETECT, 0},
+        {"utf8 mark and end-of-file mark", std::string("\xEF\xBB\xBF\x1A"), QN_CODE_UTF8, 1},
         {"empty file", std::string(), QN_CODE_DETECT, 0},
     };
     for (const auto &c : kCases) {

@@ -24,8 +24,6 @@ static const char kCharsReplaced[] =
     "シフトＪＩＳコードに変換できなかった文字があります。\n変換できなかった文字は ? に置き換えられました。";
 static const char kConfirmCaption[] = "Quillnote確認";
 
-#define QN_EOF_MARK 0x1A
-
 /* Where a cut line gets its CR LF: one byte earlier when the last kept
    byte would be the lead byte of a double-byte character. */
 #define QN_CUT_NEWLINE_AT (QN_MAX_LINE_LENGTH - 2)

@@ -111,7 +111,8 @@ static int RefuseRead(const char *text, UINT icon)
 int OpenEditFileForRead(const char *path, DWORD *size, int *readOnly)
 {
     DWORD attributes = GetFileAttributesA(path);
-    *readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    *readOnly = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                (attributes & FILE_ATTRIBUTE_READONLY);
     if (*readOnly)
         SetStatusText(kReadOnlyFile, 1);
     HANDLE file = OpenForRead(path, *readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE);
@@ -163,12 +164,32 @@ static void SettleReadDocument(int changed, int readOnly)
     ShowModifiedState();
 }
 
+/* An empty file, or one holding only an end-of-file mark (one byte, or one
+   16-bit unit), is no text to read. Leaves the file at its start. */
+static int IsEmptyEditFile(HANDLE file, DWORD size)
+{
+    if (size == 0)
+        return 1;
+    if (size > 2)
+        return 0;
+    BYTE bytes[2] = {0, 0};
+    DWORD got = 0;
+    int read = ReadFile(file, bytes, size, &got, NULL) && got == size;
+    SetFilePointer(file, 0, NULL, FILE_BEGIN);
+    if (!read)
+        return 0;
+    if (size == 1)
+        return bytes[0] == QN_EOF_MARK;
+    return (bytes[0] == QN_EOF_MARK && bytes[1] == 0) || (bytes[0] == 0 && bytes[1] == QN_EOF_MARK);
+}
+
 int ReadEditFileToStore(DWORD size, int readOnly, int keepMarkJump)
 {
-    int changed = 0, result = -1;
+    int changed = 0, result = -1, empty = 0;
+    AppData.readState = 0;
     if (!InitializeEditData(keepMarkJump))
         result = 0;
-    else if (size > 0)
+    else if (!(empty = IsEmptyEditFile(TmpFile.hEditFile, size)))
         result = ReadFileToTmpCache(TmpFile.hEditFile, size, &changed);
     CloseEditFile();
     SurroundSymbol.state = 0;
@@ -177,8 +198,8 @@ int ReadEditFileToStore(DWORD size, int readOnly, int keepMarkJump)
         return 1;
     }
     int failed = result == 0 || (AppData.readState & QN_READSTATE_ABANDONED);
-    int code = failed || size == 0 ? MemData.openCharCode : MemData.charCode;
-    int started = StartEmptyDocument(keepMarkJump, code, !failed && size > 0 && MemData.hadBom);
+    int code = failed || empty ? MemData.openCharCode : MemData.charCode;
+    int started = StartEmptyDocument(keepMarkJump, code, !failed && !empty && MemData.hadBom);
     /* an empty document under the file's name must not be saved over it */
     SettleReadDocument(0, readOnly || failed || !started);
     if (result == 0)
