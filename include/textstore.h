@@ -225,7 +225,8 @@ int CreateFileWorkArea(void);
 int ReadFileToTmpCache(HANDLE file, DWORD size, int *changed);
 /* Splits count converted bytes, which sit right behind the carry area,
    into line records; remaining is the bytes of the file after this chunk.
-   Returns count, or -1 when a record or node cannot be made. *out is 0. */
+   Returns count, or -1 when a record or node cannot be made or count is
+   not a chunk's length. *out is 0. */
 int DivideWorkToLine(int count, DWORD remaining, int *out);
 /* Opens path for reading with sequential scan, for writing too unless the
    file is read-only or only reading is allowed (status texts say which),

@@ -119,6 +119,8 @@ static void CarryPartialLine(const BYTE *text, size_t length)
 int DivideWorkToLine(int count, DWORD remaining, int *out)
 {
     *out = 0;
+    if (count < 0 || count > QN_READ_CHUNK_SIZE || !MemData.pWorkArea)
+        return -1;
     BYTE *p = ChunkArea();
     const BYTE *end = p + count;
     if (MemData.carryPending) {
