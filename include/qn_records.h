@@ -209,6 +209,9 @@ typedef struct APPDATA {
     DWORD infoWinBufferSize;  /* bytes */
     RECT  infoWinRects[3];
     RECT  frameCreateRect;
+    /* Repainting as the selection and the edits ask for it. */
+    int   noUpdate;           /* invalidated lines wait for the caller's one update at the end */
+    int   repaintHeld;        /* painting is held: panes validate their regions without drawing */
     int   readOnly;           /* 1: the document may not be written over its file; a save-as clears it */
 } APPDATA;
 

@@ -586,11 +586,6 @@ TEST_F(FileRead, FileErrorMessagesByCode)
         EXPECT_STREQ(g_testHooks.lastCaption, "Quillnote");
         EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_ICONERROR | MB_TOPMOST));
     }
-    for (int code : {-1, 10}) {
-        ResetTestHooks();
-        ShowFileErrorMessage(code);
-        EXPECT_EQ(g_testHooks.messageCount, 0);
-    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-/* The small file routines around a read: the file-error boxes, the work
-   area, opening the edited file for a read, emptying the store before a
-   read or a new document, replacing the document with a file and closing
-   the file handle. Writes TMPFILE.hEditFile, MEMDATA's work area, code,
+/* The small file routines around a read: the work area, opening the
+   edited file for a read, emptying the store before a read or a new
+   document, replacing the document with a file and closing the file
+   handle. Writes TMPFILE.hEditFile, MEMDATA's work area, code,
    newline and mark fields, and APPDATA's document state. No window calls
    here but the message and status funnels. */
 #include <string.h>
@@ -10,18 +10,6 @@
 #include "qlntchar.h"
 #include "shell.h"
 
-static const char *const kFileErrors[] = {
-    "ファイルのオープンに失敗しました。",
-    "編集中のファイルのクローズに失敗しました。",
-    "ファイルの保存に失敗しました。ディスク容量が不足しているものと思われます。",
-    "キーワードファイルのオープンに失敗しました｡",
-    "キーワードファイルのクローズに失敗しました｡",
-    "キーワードファイルが大きすぎます｡分割するなどして６４ＫＢ以下にして下さい｡",
-    "キー定義ファイルが見つかりません。デフォルト設定で起動します。",
-    "キー定義ファイルのクローズに失敗しました。",
-    "キー定義ファイルが大きすぎます。余計な文字を削除して６４ＫＢ以下にして下さい。",
-    "バックアップファイルの作成に失敗しました。",
-};
 static const char kNoWorkArea[] = "ファイル入出力ワークエリアの確保に失敗しました。";
 static const char kNoWorkAreaForRead[] = "ワークエリアの確保に失敗しました。\nファイル読み込みを中止します。";
 static const char kNoFileSize[] = "ファイルサイズの取得に失敗しました。";
@@ -32,13 +20,6 @@ static const char kWriteNotAllowed[] = "書き込みが許可されていない�
 static const char kInitializeOk[] = "Initialize OK";
 
 #define QN_MAX_READ_SIZE 0x7FFFFFFFu
-
-void ShowFileErrorMessage(int code)
-{
-    if (code < 0 || code >= (int)(sizeof(kFileErrors) / sizeof(kFileErrors[0])))
-        return;
-    ShowMessageBox(kFileErrors[code], QN_CAPTION, MB_ICONERROR | MB_TOPMOST);
-}
 
 int CreateFileWorkArea(void)
 {
