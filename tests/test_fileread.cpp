@@ -417,22 +417,26 @@ TEST_F(FileRead, ChosenCodeRecordsItsOwnNewline)
 
 TEST_F(FileRead, FirstLinesGetNodesInBothWindowsOfASplitView)
 {
-    std::string file;
-    Lines expected;
-    for (int i = 1; i <= 1000; i++) {
-        std::string line = "line " + std::to_string(i) + "\r\n";
-        file += line;
-        expected.push_back(line);
+    // the final empty line is line 400 (a node), line 401 (none), or far below
+    for (int lines : {399, 400, 1000}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        std::string file;
+        Lines expected;
+        for (int i = 1; i <= lines; i++) {
+            std::string line = "line " + std::to_string(i) + "\r\n";
+            file += line;
+            expected.push_back(line);
+        }
+        expected.push_back("");
+        AppData.splitMode = 1;
+        ASSERT_EQ(ReadBytes(file), 1);
+        ExpectDocument(expected);
+        for (int i = 0; i < QN_LINE_WINDOW_SIZE; i++) {
+            ASSERT_EQ(MemData.lineWindow[1][i], MemData.lineWindow[0][i]);
+            EXPECT_EQ(MemData.lineWindow[0][i]->flags, LINEDATA_PANE0 | LINEDATA_PANE1);
+        }
+        AppData.splitMode = 0;
     }
-    expected.push_back("");
-    AppData.splitMode = 1;
-    ASSERT_EQ(ReadBytes(file), 1);
-    ExpectDocument(expected);
-    for (int i = 0; i < QN_LINE_WINDOW_SIZE; i++) {
-        ASSERT_EQ(MemData.lineWindow[1][i], MemData.lineWindow[0][i]);
-        EXPECT_EQ(MemData.lineWindow[0][i]->flags, LINEDATA_PANE0 | LINEDATA_PANE1);
-    }
-    AppData.splitMode = 0;
 }
 
 // ---- Open failures and failed reads ----
