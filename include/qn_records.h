@@ -205,6 +205,9 @@ typedef struct APPDATA {
     DWORD infoWinBufferSize;  /* bytes */
     RECT  infoWinRects[3];
     RECT  frameCreateRect;
+    /* ---- Editing ---- */
+    int   noUpdate;           /* 1 while a multi-step change runs: invalidation waits, the caller updates at its end */
+    int   undoGroupRunning;   /* 1 while a group is undone or redone: its steps do not repaint on their own */
 } APPDATA;
 
 typedef struct SETTINGDATA {

@@ -28,6 +28,11 @@ typedef struct QN_TESTHOOKS {
     /* the undo log's memory */
     int  failUndoCommitAt;    /* the N-th commit of the undo region fails (1-based), 0 never */
     int  undoCommits;         /* commits of the undo region since the last reset */
+    /* repaints the editing asked the panes for */
+    int  lineInvalidates;     /* one edit-pane line invalidated */
+    int  bottomInvalidates;   /* edit-pane lines invalidated from a line to the bottom */
+    DWORD lastInvalidLine;    /* the line of the last of either */
+    int  paneUpdates;         /* panes updated at once (not held back by APPDATA.noUpdate) */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

@@ -1,0 +1,261 @@
+// Character editing at the caret on real line stores: double-byte safety,
+// the line-length and line-count limits with their texts, auto-indent,
+// overwrite mode, IME strings and what each edit asks the panes to repaint.
+#include "edit_fixture.h"
+
+namespace {
+
+const char kLineTooLong[] = "1行の文字数が制限値を超えてしまいます。";
+const char kJoinTooLong[] = "1行の文字数が制限値を超えてしまいデリートできません。";
+
+using EditChar = EditTest;
+
+TEST_F(EditChar, PairsAreTypedDeletedAndSteppedOverWhole)
+{
+    OpenEditDocument({"x"});
+    TypeText("あ");
+    EXPECT_EQ(LineText(1), "あx");
+    EXPECT_EQ(CaretColumn(), 3);
+    EXPECT_EQ(InputCharToEdit(NULL, '\b', 1), 1);
+    EXPECT_EQ(LineText(1), "x");
+    EXPECT_EQ(CaretColumn(), 1);
+
+    // a trail byte without its lead byte, and a lead byte followed by a non-trail byte
+    EXPECT_EQ(InputCharToEdit(NULL, 0x80, 1), 0);
+    EXPECT_EQ(InsertCaretChar(NULL, 0xA0, QN_CHAR_SINGLE), -1);
+    EXPECT_EQ(InputCharToEdit(NULL, 0x82, 1), 1);
+    EXPECT_EQ(InputCharToEdit(NULL, 0x0A, 1), 0);
+    EXPECT_EQ(LineText(1), "x");
+    EXPECT_EQ(MemData.undoCount, 2u);
+
+    SetNodeText(g_curLine, "aあb");
+    ASSERT_EQ(MoveCaretToPos(NULL, 3, 1, 0), 1);
+    EXPECT_EQ(CaretColumn(), 2) << "the caret may not stand on a second byte";
+    MoveCaretByArrow(VK_RIGHT, 0);
+    EXPECT_EQ(CaretColumn(), 4);
+    MoveCaretByArrow(VK_LEFT, 0);
+    EXPECT_EQ(CaretColumn(), 2);
+    ASSERT_EQ(DeleteCaretChar(NULL, 1, 0), 1);
+    EXPECT_EQ(LineText(1), "ab");
+}
+
+TEST_F(EditChar, BackspaceTakesAPairOnlyWhenItsLeadByteStartsACharacter)
+{
+    // 82 82 41: the second 82 is the trail byte of the first, so 41 stands alone
+    OpenEditDocument({"\x82\x82\x41"});
+    ASSERT_EQ(MoveCaretToPos(NULL, 4, 1, 0), 1);
+    ASSERT_EQ(DeleteBackChar(NULL, 0), 1);
+    EXPECT_EQ(LineText(1), "\x82\x82");
+    EXPECT_EQ(CaretColumn(), 3);
+    ASSERT_EQ(DeleteBackChar(NULL, 0), 1);
+    EXPECT_EQ(LineText(1), "");
+}
+
+TEST_F(EditChar, AFullLineRefusesOneMoreByte)
+{
+    OpenEditDocument({std::string(QN_MAX_LINE_LENGTH - 2, 'a') + "\r\n", "b"});
+    InputCharToEdit(NULL, 'x', 1);
+    EXPECT_EQ(LineText(1).size(), (size_t)QN_MAX_LINE_LENGTH);
+    EXPECT_STREQ(g_testHooks.lastStatus, kLineTooLong);
+    EXPECT_EQ(g_testHooks.lastStatusTimed, 1);
+    EXPECT_EQ(g_testHooks.beepCount, 1);
+    EXPECT_EQ(MemData.undoCount, 0u) << "a refused character is not recorded";
+    EXPECT_EQ(AppData.modified, 0);
+
+    // one byte less leaves room for exactly one
+    DeleteLineStr(g_curLine, 0, 0);
+    InputCharToEdit(NULL, 'x', 1);
+    EXPECT_EQ(LineText(1), "x" + std::string(QN_MAX_LINE_LENGTH - 3, 'a') + "\r\n");
+}
+
+struct JoinCase {
+    int firstLength;   // with its CR LF
+    int secondLength;  // the last line, no CR LF
+    bool joins;
+};
+
+TEST_F(EditChar, JoinsUpToTheLimitAndRefusesBeyondIt)
+{
+    const JoinCase cases[] = {{7002, 8358, true}, {7002, 8360, true}, {7002, 8361, false}, {15360, 3, false}};
+    for (const JoinCase &c : cases) {
+        for (int backspace = 0; backspace < 2; backspace++) {
+            SCOPED_TRACE(std::to_string(c.firstLength) + " + " + std::to_string(c.secondLength) +
+                         (backspace ? " backspace" : " delete"));
+            std::string first = std::string(c.firstLength - 2, 'f') + "\r\n", second(c.secondLength, 's');
+            OpenEditDocument({first, second});
+            int done = backspace ? (MoveCaretToPos(NULL, 1, 2, 0), DeleteBackChar(NULL, 0))
+                                 : (MoveCaretToPos(NULL, c.firstLength - 1, 1, 0), DeleteCaretChar(NULL, 1, 0));
+            EXPECT_EQ(done, c.joins ? 1 : 0);
+            if (c.joins) {
+                EXPECT_EQ(AppData.lineCount, 1u);
+                EXPECT_EQ(LineText(1), first.substr(0, first.size() - 2) + second);
+                EXPECT_EQ(CaretLine(), 1);
+                EXPECT_EQ(CaretColumn(), c.firstLength - 1);
+            } else {
+                EXPECT_EQ(AppData.lineCount, 2u);
+                EXPECT_STREQ(g_testHooks.lastStatus, kJoinTooLong);
+                EXPECT_EQ(g_testHooks.beepCount, 1);
+                EXPECT_EQ(MemData.undoCount, 0u);
+            }
+            EXPECT_STORE_SOUND();
+            CloseEditDocument();
+        }
+    }
+}
+
+TEST_F(EditChar, DeleteAtTheLineFeedOrBeyondTheEndDoesNothing)
+{
+    OpenEditDocument({"ab\r\n", "c"});
+    g_paneCaret[0].column = 4;  // behind the CR, as no move would put it
+    EXPECT_EQ(DeleteCaretChar(NULL, 1, 0), -1);
+    ASSERT_EQ(MoveCaretToPos(NULL, 2, 2, 0), 1);
+    EXPECT_EQ(DeleteCaretChar(NULL, 1, 0), -1);
+    ASSERT_EQ(MoveCaretToPos(NULL, 1, 1, 0), 1);
+    EXPECT_EQ(DeleteBackChar(NULL, 0), -1);
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"ab\r\n", "c"}));
+    EXPECT_EQ(MemData.undoCount, 0u);
+}
+
+// Lines of a document big enough to reach the line-count limit, built
+// straight into the cache.
+void LoadEmptyLines(DWORD count)
+{
+    ASSERT_EQ(ResetDocumentStore(), 1);
+    ASSERT_EQ(InitFirstTmpCachePage(0), 1);
+    for (DWORD line = 1; line <= count; line++) {
+        ASSERT_EQ(CreateOneLineTmpCache((const BYTE *)"\r\n", line < count ? 2 : 0, line), 1);
+    }
+    AppData.lineCount = count;
+}
+
+TEST_F(EditChar, TheLineCountWarningIsABoxOnceThenAStatusText)
+{
+    OpenEditDocument({""});
+    LoadEmptyLines(QN_MAX_LINE_COUNT);
+    ASSERT_EQ(MoveCaretToPos(NULL, 1, QN_MAX_LINE_COUNT, 0), 1);
+    TypeText("\r");
+    EXPECT_EQ(AppData.lineCount, QN_MAX_LINE_COUNT + 1u) << "the warning never refuses";
+    EXPECT_EQ(g_testHooks.messageCount, 1);
+    EXPECT_STREQ(g_testHooks.lastMessage,
+                 "編集可能行数を超えました。\nプログラムが異常終了する可能性がありますので編集を中止して下さい。");
+    EXPECT_EQ(g_testHooks.lastType & MB_ICONERROR, (UINT)MB_ICONERROR);
+    TypeText("\r");
+    EXPECT_EQ(AppData.lineCount, QN_MAX_LINE_COUNT + 2u);
+    EXPECT_EQ(g_testHooks.messageCount, 1);
+    EXPECT_STREQ(g_testHooks.lastStatus, "編集可能行数を超えました。編集を中止して下さい。");
+    EXPECT_EQ(g_testHooks.lastStatusTimed, 0);
+    EXPECT_EQ(g_testHooks.beepCount, 1);
+    EXPECT_EQ(CaretLine(), (int)QN_MAX_LINE_COUNT + 2);
+}
+
+TEST_F(EditChar, EnterTakesTheIndentOfTheLineAbove)
+{
+    OpenEditDocument({"    foo"});
+    SettingData.autoIndent = 1;
+    ASSERT_EQ(MoveCaretToPos(NULL, 8, 1, 0), 1);
+    TypeText("\r");
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"    foo\r\n", "    "}));
+    EXPECT_EQ(CaretLine(), 2);
+    EXPECT_EQ(CaretColumn(), 5);
+    CloseEditDocument();
+
+    // in the middle of a line the moved text's own blanks give way
+    OpenEditDocument({"\tab  cd"});
+    SettingData.autoIndent = 1;
+    ASSERT_EQ(MoveCaretToPos(NULL, 4, 1, 0), 1);
+    TypeText("\r");
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"\tab\r\n", "\tcd"}));
+    EXPECT_EQ(CaretColumn(), 2);
+}
+
+TEST_F(EditChar, AnIndentThatWouldOverfillTheLineIsCut)
+{
+    OpenEditDocument({std::string(10, ' ') + "a\r\n", std::string(QN_MAX_LINE_LENGTH - 4, 'b')});
+    ASSERT_EQ(MoveCaretToPos(NULL, 1, 2, 0), 1);
+    EXPECT_EQ(SetAutoIndent(0), 1);
+    EXPECT_EQ(LineText(2), std::string(4, ' ') + std::string(QN_MAX_LINE_LENGTH - 4, 'b'));
+    EXPECT_STREQ(g_testHooks.lastStatus,
+                 "ｵｰﾄｲﾝﾃﾞﾝﾄ処理実行時に１行当たりの文字数が制限値を超えてしまい正しく実行されませんでした。");
+    EXPECT_EQ(g_testHooks.beepCount, 1);
+    EXPECT_EQ(CaretColumn(), 5);
+}
+
+struct OverwriteEnterCase {
+    const char *first;
+    const char *second;
+    const char *secondAfter;
+    int column;
+    int modified;
+};
+
+TEST_F(EditChar, OverwriteEnterAtALineEndOnlyMovesAndMarksModifiedWhenTheIndentChangedText)
+{
+    const OverwriteEnterCase cases[] = {
+        {"a\r\n", "b", "b", 1, 0},
+        {"  a\r\n", "b", "  b", 3, 1},
+        {"  a\r\n", "  b", "  b", 3, 1},  // the indent is replaced by an equal one: recorded
+    };
+    for (const OverwriteEnterCase &c : cases) {
+        SCOPED_TRACE(c.first);
+        OpenEditDocument({c.first, c.second});
+        SettingData.autoIndent = 1;
+        g_insertMode = 0;
+        ASSERT_EQ(MoveCaretToPos(NULL, (int)strlen(c.first) - 1, 1, 0), 1);
+        TypeText("\r");
+        EXPECT_EQ(AppData.lineCount, 2u);
+        EXPECT_EQ(LineText(2), c.secondAfter);
+        EXPECT_EQ(CaretLine(), 2);
+        EXPECT_EQ(CaretColumn(), c.column);
+        EXPECT_EQ(AppData.modified, c.modified);
+        CloseEditDocument();
+    }
+}
+
+TEST_F(EditChar, OverwriteReplacesTheCharacterAtTheCaret)
+{
+    OpenEditDocument({"aあc\r\n", "de"});
+    g_insertMode = 0;
+    ASSERT_EQ(MoveCaretToPos(NULL, 2, 1, 0), 1);
+    TypeText("X");
+    EXPECT_EQ(LineText(1), "aXc\r\n");
+    TypeText("い");
+    EXPECT_EQ(LineText(1), "aXい\r\n");
+    TypeText("Y");  // on the line end: the line break goes and the next line joins
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"aXいYde"}));
+    EXPECT_EQ(UndoAll(), 3);
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"aあc\r\n", "de"}));
+    EXPECT_EQ(RedoAll(), 3);
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"aXいYde"}));
+}
+
+TEST_F(EditChar, AnImeStringIsOneUndoStep)
+{
+    OpenEditDocument({"ab"});
+    ASSERT_EQ(MoveCaretToPos(NULL, 2, 1, 0), 1);
+    const std::string text = "日本";
+    EXPECT_EQ(InsertImeStr(NULL, (const BYTE *)text.data(), (int)text.size()), 4);
+    EXPECT_EQ(LineText(1), "a日本b");
+    EXPECT_EQ(CaretColumn(), 6);
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_EQ(LineText(1), "ab");
+    EXPECT_EQ(MemData.undoCount, 0u);
+}
+
+TEST_F(EditChar, AnEditRepaintsItsLineOnceAndALineBreakEverythingBelow)
+{
+    OpenEditDocument({"ab\r\n", "cd"});
+    TypeText("x");
+    EXPECT_EQ(g_testHooks.lineInvalidates, 1);
+    EXPECT_EQ(g_testHooks.bottomInvalidates, 0);
+    EXPECT_EQ(g_testHooks.lastInvalidLine, 1u);
+    EXPECT_EQ(g_testHooks.paneUpdates, 1) << "held back while the character went in, updated once after";
+    ResetTestHooks();
+    TypeText("\r");
+    EXPECT_EQ(g_testHooks.bottomInvalidates, 1);
+    EXPECT_EQ(g_testHooks.lastInvalidLine, 1u);
+    EXPECT_EQ(g_testHooks.paneUpdates, 1);
+    EXPECT_EQ(AppData.modified, 1);
+    EXPECT_GT(g_testHooks.modifiedShown, 0);
+}
+
+}  // namespace

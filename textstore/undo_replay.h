@@ -1,0 +1,21 @@
+/* The text side of undo and redo, shared by the step driver and the
+   replay of each record kind: a record is replayed through the no-record
+   forms of the editing operations, after its lengths have been checked
+   against the text it is replayed on. */
+#ifndef UNDO_REPLAY_H
+#define UNDO_REPLAY_H
+
+#include "undo.h"
+
+/* Reverses (undo) or repeats (redo) the change one record describes. The
+   position and the counters are the caller's. Returns 1, 0 when the record
+   does not fit the text (nothing changed, after the message when a line
+   would pass the limit). */
+int ReplayUndoRecord(const UNDO_RECORD *rec);
+int ReplayRedoRecord(const UNDO_RECORD *rec);
+
+/* The caret on the record's place: 1 when the document has that line and
+   column exactly. */
+int PlaceReplayCaret(int column, DWORD line);
+
+#endif
