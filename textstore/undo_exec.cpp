@@ -86,9 +86,9 @@ static int RedoRecord(const UNDO_RECORD *rec)
 /* The group's steps repaint once, at its end. */
 static void RepaintAfterGroup(int held)
 {
-    AppData.noUpdate = held;
     UpdateCaretPos();
     InvalidateBothPanes(1, 1);
+    AppData.noUpdate = held;
     if (!held)
         UpdateEditAndLineNum(GetActiveEditPane());
 }
