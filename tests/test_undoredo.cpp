@@ -347,6 +347,148 @@ TEST_F(UndoRedo, GroupsAreUndoneAndRedoneWhole)
     }
 }
 
+// ---- Records that span lines ----
+
+SELECTDATA Range(DWORD startLine, int startCol, DWORD endLine, int endCol)
+{
+    SELECTDATA s = {};
+    s.startLine = startLine;
+    s.startCol = (short)startCol;
+    s.endLine = endLine;
+    s.endCol = (short)endCol;
+    return s;
+}
+
+void ExpectSelection(const SELECTDATA &want)
+{
+    const SELECTDATA &s = DrawColor.select;
+    EXPECT_TRUE(s.flags & SELECT_ACTIVE);
+    EXPECT_EQ(s.startLine, want.startLine);
+    EXPECT_EQ(s.startCol, want.startCol);
+    EXPECT_EQ(s.endLine, want.endLine);
+    EXPECT_EQ(s.endCol, want.endCol);
+}
+
+// Pieces in the record's order: middle lines, the last line's, the first line's.
+void RecordPieces(const std::vector<std::string> &pieces)
+{
+    for (const std::string &p : pieces)
+        ASSERT_EQ(EntryUndoSelectPiece(0, (WORD)p.size(), (const BYTE *)p.data()), 1);
+}
+
+DWORD SumLengths(const std::vector<std::string> &pieces)
+{
+    DWORD sum = 0;
+    for (const std::string &p : pieces)
+        sum += (DWORD)p.size();
+    return sum;
+}
+
+TEST_F(UndoRedo, ABlockDeletionIsPutBackSelectedAndDeletedAgain)
+{
+    for (int middles : {0, 1, 450}) {
+        SCOPED_TRACE(std::to_string(middles) + " middle lines");
+        std::vector<std::string> whole = {"a1234\r\n"}, pieces;
+        for (int i = 0; i < middles; i++) {
+            whole.push_back("mid " + std::to_string(i) + "\r\n");
+            pieces.push_back(whole.back());
+        }
+        whole.push_back("xyzef");
+        pieces.push_back("xyz");
+        pieces.push_back("1234\r\n");
+        OpenEditDocument({"aef"});
+        SELECTDATA range = Range(1, 1, (DWORD)whole.size(), 2);
+        ASSERT_EQ(EntryUndoBlockDelete((DWORD)pieces.size(), SumLengths(pieces)), 1);
+        RecordPieces(pieces);
+        ASSERT_EQ(EntryUndoBlockDeleteEnd(&range), 1);
+        EXPECT_EQ(ExecUndo(), 1);
+        EXPECT_TRUE(DocumentLines() == whole);
+        ExpectSelection(range);
+        EXPECT_EQ(CaretLine(), 1);
+        EXPECT_EQ(CaretColumn(), 2);
+        EXPECT_EQ(ExecRedo(), 1);
+        EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"aef"}));
+        EXPECT_FALSE(DrawColor.select.flags & SELECT_ACTIVE);
+        EXPECT_STORE_SOUND();
+        CloseEditDocument();
+    }
+}
+
+TEST_F(UndoRedo, ABlockEndingOnALineBreakTakesTheBreakAlong)
+{
+    OpenEditDocument({"ade"});
+    SELECTDATA range = Range(1, 1, 1, 4);
+    ASSERT_EQ(EntryUndoBlockDelete(1, 4), 1);
+    RecordPieces({"bc\r\n"});
+    ASSERT_EQ(EntryUndoBlockDeleteEnd(&range), 1);
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"abc\r\n", "de"}));
+    EXPECT_EQ(ExecRedo(), 1);
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"ade"}));
+}
+
+TEST_F(UndoRedo, ACharacterTypedOverASelectionBringsTheSelectionBack)
+{
+    OpenEditDocument({"aXd"});
+    SELECTDATA range = Range(1, 1, 1, 2);
+    ASSERT_EQ(EntryUndoCharInput('X', 0, 0, 2, 1, 1, 2), 1);
+    RecordPieces({"bc"});
+    ASSERT_EQ(EntryUndoBlockDeleteEnd(&range), 1);
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_EQ(LineText(1), "abcd");
+    ExpectSelection(range);
+    EXPECT_EQ(ExecRedo(), 1);
+    EXPECT_EQ(LineText(1), "aXd");
+    EXPECT_EQ(CaretColumn(), 3);
+}
+
+TEST_F(UndoRedo, AConversionGroupRestoresTheSelectionOfItsSide)
+{
+    OpenEditDocument({"abc"});
+    SELECTDATA before = Range(1, 0, 1, 1), after = Range(1, 0, 1, 2);
+    ASSERT_EQ(EntryUndoCnvStart(&before), 1);
+    TypeText("x");
+    ASSERT_EQ(EntryUndoCnvEnd(&after), 1);
+    AppData.lastLookupLine = 1;
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_EQ(LineText(1), "abc");
+    ExpectSelection(before);
+    EXPECT_EQ(MemData.undoCount, 0u);
+    EXPECT_EQ(ExecRedo(), 1);
+    EXPECT_EQ(LineText(1), "xabc");
+    ExpectSelection(after);
+    EXPECT_EQ(MemData.undoCount, 3u);
+    EXPECT_EQ(CheckUndoInvariants(), 1);
+}
+
+struct LineRangeCase {
+    const char *name;
+    std::vector<std::string> before, after;  // the text the record was written on, and after its change
+    SELECTDATA recorded, shifted;            // the selection as recorded, and on the changed text
+    BYTE removed;                            // 0 for a TAB inserted
+};
+
+TEST_F(UndoRedo, IndentsOfLineRangesAreReplayedLineByLine)
+{
+    const LineRangeCase cases[] = {
+        {"tab", {"a\r\n", "b\r\n", "c"}, {"\ta\r\n", "\tb\r\n", "c"}, Range(1, 0, 2, 1), Range(1, 0, 2, 2), 0},
+        {"blank", {" a\r\n", " b\r\n", "c"}, {"a\r\n", "b\r\n", "c"}, Range(1, 1, 2, 2), Range(1, 0, 2, 1), ' '},
+    };
+    for (const LineRangeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenEditDocument(c.after);
+        ASSERT_EQ(c.removed ? EntryUndoBlankDelete(&c.recorded, c.removed) : EntryUndoTabInsert(&c.recorded), 1);
+        EXPECT_EQ(ExecUndo(), 1);
+        EXPECT_TRUE(DocumentLines() == c.before);
+        ExpectSelection(c.recorded);
+        EXPECT_EQ(ExecRedo(), 1);
+        EXPECT_TRUE(DocumentLines() == c.after);
+        ExpectSelection(c.shifted);
+        EXPECT_EQ(CaretLine(), 2);
+        CloseEditDocument();
+    }
+}
+
 // ---- Records that do not fit ----
 
 TEST_F(UndoRedo, ARecordThatWouldOverfillALineStopsTheUndo)

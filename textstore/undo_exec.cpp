@@ -93,9 +93,35 @@ static void RepaintAfterGroup(int held)
         UpdateEditAndLineNum(GetActiveEditPane());
 }
 
+/* A conversion group's bounds are records of their own: undoing reaches
+   back to the selection before the conversion, redoing to the one after.
+   The conversions reach lines through the index, not the last lookup. */
+static int CloseUndoGroup(UNDO_RECORD *start)
+{
+    if (start->kind == UNDO_CNVSTART)
+        return UndoRecord(start);
+    StepUndoPosBack(start);
+    return 1;
+}
+
+static int CloseRedoGroup(UNDO_RECORD *end)
+{
+    if (end->kind == UNDO_CNVEND)
+        return RedoRecord(end);
+    StepUndoPosForward(end);
+    return 1;
+}
+
+static void ForgetLookupFor(BYTE kind)
+{
+    if (kind == UNDO_CNVSTART || kind == UNDO_CNVEND)
+        AppData.lastLookupLine = AppData.lastLookupOffset = 0;
+}
+
 static int UndoGroup(const UNDO_RECORD *end, BYTE startKind)
 {
     StepUndoPosBack(end);
+    ForgetLookupFor(startKind);
     int running = AppData.undoGroupRunning, held = AppData.noUpdate;
     AppData.undoGroupRunning = AppData.noUpdate = 1;
     int done = 1;
@@ -104,7 +130,7 @@ static int UndoGroup(const UNDO_RECORD *end, BYTE startKind)
            MemData.undoCount > 0)
         done = UndoStep();
     if (done == 1 && ReadRecordBefore(&rec) && rec.kind == startKind)
-        StepUndoPosBack(&rec);
+        done = CloseUndoGroup(&rec);
     AppData.undoGroupRunning = running;
     if (!running)
         RepaintAfterGroup(held);
@@ -114,6 +140,7 @@ static int UndoGroup(const UNDO_RECORD *end, BYTE startKind)
 static int RedoGroup(const UNDO_RECORD *start, BYTE endKind)
 {
     StepUndoPosForward(start);
+    ForgetLookupFor(endKind);
     int running = AppData.undoGroupRunning, held = AppData.noUpdate;
     AppData.undoGroupRunning = AppData.noUpdate = 1;
     int done = 1;
@@ -121,7 +148,7 @@ static int RedoGroup(const UNDO_RECORD *start, BYTE endKind)
     while (done == 1 && MemData.redoCount > 0 && ReadRecordAt(&rec) && rec.kind != endKind)
         done = RedoStep();
     if (done == 1 && ReadRecordAt(&rec) && rec.kind == endKind)
-        StepUndoPosForward(&rec);
+        done = CloseRedoGroup(&rec);
     AppData.undoGroupRunning = running;
     if (!running)
         RepaintAfterGroup(held);
@@ -146,6 +173,8 @@ static int UndoStep(void)
             return UndoGroup(&rec, UNDO_MACROSTART);
         case UNDO_GROUPEND:
             return UndoGroup(&rec, UNDO_GROUPSTART);
+        case UNDO_CNVEND:
+            return UndoGroup(&rec, UNDO_CNVSTART);
         default:
             return UndoRecord(&rec);
         }
@@ -168,6 +197,8 @@ static int RedoStep(void)
             return RedoGroup(&rec, UNDO_MACROEND);
         case UNDO_GROUPSTART:
             return RedoGroup(&rec, UNDO_GROUPEND);
+        case UNDO_CNVSTART:
+            return RedoGroup(&rec, UNDO_CNVEND);
         default:
             return RedoRecord(&rec);
         }

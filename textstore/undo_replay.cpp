@@ -1,5 +1,6 @@
 /* Replaying one undo record on the text, either way: typed and deleted
-   characters and the indent after Enter. Every record is checked against
+   characters and the indent after Enter; the kinds that span lines are
+   undo_replay_range.cpp's. Every record is checked against
    the text first (the character it names is there, the lines it makes stay
    within QN_MAX_LINE_LENGTH), so a record that does not fit changes
    nothing. Writes no undo record; the step driver moves the position. */
@@ -62,7 +63,7 @@ static int CheckFitsWith(int length, WORD value)
     return length + CharBytes(value) <= QN_MAX_LINE_LENGTH;
 }
 
-static int RefuseReplay(void)
+int RefuseReplay(void)
 {
     RefuseLineLength();
     return 0;
@@ -101,16 +102,18 @@ static int UndoCharInput(const UNDO_RECORD *rec)
         return RefuseReplay();
     if (DeleteCaretChar(GetActiveEditPane(), 0, rec->mode) != 1)
         return 0;
-    if (rec->char2 == 0)
-        return 1;
-    if (!InsertReplayChar(rec->char2))
-        return 0;
-    MoveCaretByArrow(VK_LEFT, 0);
-    return 1;
+    if (rec->char2 != 0) {
+        if (!InsertReplayChar(rec->char2))
+            return 0;
+        MoveCaretByArrow(VK_LEFT, 0);
+    }
+    return rec->block == NULL || UndoBlockDelete(rec->block, 1);
 }
 
 static int RedoCharInput(const UNDO_RECORD *rec)
 {
+    if (rec->block != NULL && !RedoBlockDelete(rec->block))
+        return 0;
     if (!PlaceReplayCaret(rec->column, rec->line) || (rec->char2 && !CheckCharAtCaret(rec->char2)))
         return 0;
     int length = rec->char2 ? GetLengthWithout(rec->char2) : g_curLine->length;
@@ -191,6 +194,11 @@ int ReplayUndoRecord(const UNDO_RECORD *rec)
     case UNDO_CHARINPUT:  return UndoCharInput(rec);
     case UNDO_CHARDELETE: return UndoCharDelete(rec);
     case UNDO_AUTOINDENT: return UndoAutoIndent(rec);
+    case UNDO_BLOCKDELETE: return UndoBlockDelete(rec->start, 1);
+    case UNDO_CNVSTART:
+    case UNDO_CNVEND:     return RestoreStoredSelection(rec);
+    case UNDO_TABINSERT:  return ReplayLineRange(rec, 0);
+    case UNDO_BLANKDELETE: return ReplayLineRange(rec, 1);
     default:              return 0;
     }
 }
@@ -201,6 +209,11 @@ int ReplayRedoRecord(const UNDO_RECORD *rec)
     case UNDO_CHARINPUT:  return RedoCharInput(rec);
     case UNDO_CHARDELETE: return RedoCharDelete(rec);
     case UNDO_AUTOINDENT: return RedoAutoIndent(rec);
+    case UNDO_BLOCKDELETE: return RedoBlockDelete(rec->start);
+    case UNDO_CNVSTART:
+    case UNDO_CNVEND:     return RestoreStoredSelection(rec);
+    case UNDO_TABINSERT:  return ReplayLineRange(rec, 1);
+    case UNDO_BLANKDELETE: return ReplayLineRange(rec, 0);
     default:              return 0;
     }
 }

@@ -18,4 +18,17 @@ int ReplayRedoRecord(const UNDO_RECORD *rec);
    column exactly. */
 int PlaceReplayCaret(int column, DWORD line);
 
+/* The status text of a line that would pass the limit; returns 0. */
+int RefuseReplay(void);
+
+/* A block deletion (the kind-5 record at at, on its own or embedded) put
+   back, selected when reselect is set, or deleted again. 1/0 as above. */
+int UndoBlockDelete(const BYTE *at, int reselect);
+int RedoBlockDelete(const BYTE *at);
+/* Kinds 24 and 25: the character put in (insert) or taken from the start
+   of every line of the record's range, which is selected afterwards. */
+int ReplayLineRange(const UNDO_RECORD *rec, int insert);
+/* Kinds 20 and 21: the selection the record holds becomes the active one. */
+int RestoreStoredSelection(const UNDO_RECORD *rec);
+
 #endif
