@@ -148,24 +148,31 @@ TEST_F(EditChar, TheLineCountWarningIsABoxOnceThenAStatusText)
     EXPECT_EQ(CaretLine(), (int)QN_MAX_LINE_COUNT + 2);
 }
 
+struct IndentCase {
+    const char *line;
+    int column;  // where Enter is typed
+    const char *second;
+    int caretColumn;
+};
+
 TEST_F(EditChar, EnterTakesTheIndentOfTheLineAbove)
 {
-    OpenEditDocument({"    foo"});
-    SettingData.autoIndent = 1;
-    ASSERT_EQ(MoveCaretToPos(NULL, 8, 1, 0), 1);
-    TypeText("\r");
-    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"    foo\r\n", "    "}));
-    EXPECT_EQ(CaretLine(), 2);
-    EXPECT_EQ(CaretColumn(), 5);
-    CloseEditDocument();
-
-    // in the middle of a line the moved text's own blanks give way
-    OpenEditDocument({"\tab  cd"});
-    SettingData.autoIndent = 1;
-    ASSERT_EQ(MoveCaretToPos(NULL, 4, 1, 0), 1);
-    TypeText("\r");
-    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"\tab\r\n", "\tcd"}));
-    EXPECT_EQ(CaretColumn(), 2);
+    const IndentCase cases[] = {
+        {"    foo", 8, "    ", 5},
+        {"\tab  cd", 4, "\tcd", 2},  // the moved text's own blanks give way
+        {"ab", 2, "b", 1},           // nothing to indent
+    };
+    for (const IndentCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        OpenEditDocument({c.line});
+        SettingData.autoIndent = 1;
+        ASSERT_EQ(MoveCaretToPos(NULL, c.column, 1, 0), 1);
+        TypeText("\r");
+        EXPECT_EQ(DocumentLines(), (std::vector<std::string>{std::string(c.line, (size_t)c.column - 1) + "\r\n", c.second}));
+        EXPECT_EQ(CaretLine(), 2);
+        EXPECT_EQ(CaretColumn(), c.caretColumn);
+        CloseEditDocument();
+    }
 }
 
 TEST_F(EditChar, AnIndentThatWouldOverfillTheLineIsCut)

@@ -1,26 +1,30 @@
 /* UNDO and REDO: the step driver over the log. A step is one record, or a
-   whole group (keyboard-macro playback, compound edit), or an Enter with
-   the indent chained to it; the record's kind byte at the position picks
-   what is replayed. The position and the counters move only over records
-   that were replayed, and after each step the document's modified state
-   follows the saved position. Writes MEMDATA's position and counters
-   through StepUndoPosBack/Forward; never writes a record. */
+   whole group (keyboard-macro playback, compound edit, conversion), or an
+   Enter with the indent chained to it; the kind byte at the position picks
+   what is replayed. Both directions run the same driver over a STEPWAY
+   that says how to read, pass and replay the records that way. The
+   position and the counters move only over records that were replayed,
+   and after each step the modified state follows the saved position.
+   Writes MEMDATA's position and counters through StepUndoPosBack/Forward;
+   never writes a record. */
 #include "undo_replay.h"
 #include "textstore.h"
 #include "shell.h"
 #include "view.h"
 
-#define QN_CRLF_CHAR 0x0A0D
+#define QN_CRLF_CHAR   0x0A0D
+#define QN_GROUP_KINDS 3
+#define QN_CNV_GROUP   2   /* the conversion group's place in STEPWAY's group bytes */
 
-static int UndoStep(void);
-static int RedoStep(void);
-
-/* Every step but the conversions' starts from no selection. */
-static void CancelSelectionFor(BYTE kind)
-{
-    if (kind < UNDO_CASECNV || kind > UNDO_CNVEND)
-        DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
-}
+typedef struct STEPWAY {
+    int (*read)(UNDO_RECORD *rec);               /* the record the next step meets */
+    int (*pass)(const UNDO_RECORD *rec);         /* the position over it, counters with it */
+    int (*replay)(const UNDO_RECORD *rec);       /* its change reversed or repeated */
+    int (*chained)(const UNDO_RECORD *done, const UNDO_RECORD *next);  /* next belongs to the same step */
+    DWORD *left;                                 /* counted records left that way */
+    BYTE opens[QN_GROUP_KINDS];                  /* group bounds met first: macro, compound, conversion */
+    BYTE closes[QN_GROUP_KINDS];                 /* their partners, met last */
+} STEPWAY;
 
 static int ReadRecordBefore(UNDO_RECORD *rec)
 {
@@ -32,56 +36,54 @@ static int ReadRecordAt(UNDO_RECORD *rec)
     return ReadUndoRecordAt(MemData.undoPos, rec);
 }
 
-/* The modified state after a step: unmodified exactly at the saved
-   position, unless the log was emptied since the save. */
-static void FinishStep(void)
+/* The indent after Enter is undone with that Enter, and redone with it. */
+static int ChainsBack(const UNDO_RECORD *done, const UNDO_RECORD *next)
 {
-    RefreshToolBarButtons(1);
-    AppData.modified = CheckUndoAtSavePos() ? AppData.modifiedAtLoad : 1;
-    ShowModifiedState();
+    return done->kind == UNDO_AUTOINDENT && done->mode && next->kind == UNDO_CHARINPUT && next->char1 == QN_CRLF_CHAR;
 }
 
-/* ---- One record ---- */
-
-/* An indent chained to the Enter before it goes with that Enter. */
-static int UndoChainedEnter(const UNDO_RECORD *indent)
+static int ChainsOn(const UNDO_RECORD *done, const UNDO_RECORD *next)
 {
-    UNDO_RECORD enter;
-    if (indent->mode && MemData.undoCount > 0 && ReadRecordBefore(&enter) && enter.kind == UNDO_CHARINPUT &&
-        enter.char1 == QN_CRLF_CHAR)
-        return UndoStep();
-    InvalidateSurroundFrom(indent->line);
-    if (!indent->mode)
-        MoveCaretByArrow(VK_LEFT, 0);
+    return ChainsBack(next, done);
+}
+
+static const STEPWAY kUndoWay = {
+    ReadRecordBefore, StepUndoPosBack, ReplayUndoRecord, ChainsBack, &MemData.undoCount,
+    {UNDO_MACROEND, UNDO_GROUPEND, UNDO_CNVEND}, {UNDO_MACROSTART, UNDO_GROUPSTART, UNDO_CNVSTART},
+};
+static const STEPWAY kRedoWay = {
+    ReadRecordAt, StepUndoPosForward, ReplayRedoRecord, ChainsOn, &MemData.redoCount,
+    {UNDO_MACROSTART, UNDO_GROUPSTART, UNDO_CNVSTART}, {UNDO_MACROEND, UNDO_GROUPEND, UNDO_CNVEND},
+};
+
+static int Step(const STEPWAY *way);
+
+static int FindGroupKind(const BYTE *kinds, BYTE kind)
+{
+    for (int i = 0; i < QN_GROUP_KINDS; i++) {
+        if (kinds[i] == kind)
+            return i;
+    }
+    return -1;
+}
+
+/* Every step but the conversions' starts from no selection. */
+static void CancelSelectionFor(BYTE kind)
+{
+    if (kind < UNDO_CASECNV || kind > UNDO_CNVEND)
+        DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
+}
+
+static int StepRecord(const STEPWAY *way, const UNDO_RECORD *rec)
+{
+    CancelSelectionFor(rec->kind);
+    if (!way->replay(rec) || !way->pass(rec))
+        return 0;
+    UNDO_RECORD next;
+    if (*way->left > 0 && way->read(&next) && way->chained(rec, &next))
+        return StepRecord(way, &next);
     return 1;
 }
-
-static int UndoRecord(const UNDO_RECORD *rec)
-{
-    CancelSelectionFor(rec->kind);
-    if (!ReplayUndoRecord(rec) || !StepUndoPosBack(rec))
-        return 0;
-    return rec->kind == UNDO_AUTOINDENT ? UndoChainedEnter(rec) : 1;
-}
-
-static int RedoChainedIndent(const UNDO_RECORD *enter)
-{
-    UNDO_RECORD indent;
-    if (enter->char1 != QN_CRLF_CHAR || MemData.redoCount == 0 || !ReadRecordAt(&indent) ||
-        indent.kind != UNDO_AUTOINDENT || !indent.mode)
-        return 1;
-    return RedoStep();
-}
-
-static int RedoRecord(const UNDO_RECORD *rec)
-{
-    CancelSelectionFor(rec->kind);
-    if (!ReplayRedoRecord(rec) || !StepUndoPosForward(rec))
-        return 0;
-    return rec->kind == UNDO_CHARINPUT ? RedoChainedIndent(rec) : 1;
-}
-
-/* ---- Groups ---- */
 
 /* The group's steps repaint once, at its end. */
 static void RepaintAfterGroup(int held)
@@ -93,133 +95,66 @@ static void RepaintAfterGroup(int held)
         UpdateEditAndLineNum(GetActiveEditPane());
 }
 
-/* A conversion group's bounds are records of their own: undoing reaches
-   back to the selection before the conversion, redoing to the one after.
-   The conversions reach lines through the index, not the last lookup. */
-static int CloseUndoGroup(UNDO_RECORD *start)
+/* A conversion group's bounds are records of their own: the far one
+   restores the selection of that side. The conversions reach lines
+   through the index, not through the last lookup. */
+static int StepGroup(const STEPWAY *way, const UNDO_RECORD *first, int group)
 {
-    if (start->kind == UNDO_CNVSTART)
-        return UndoRecord(start);
-    StepUndoPosBack(start);
-    return 1;
-}
-
-static int CloseRedoGroup(UNDO_RECORD *end)
-{
-    if (end->kind == UNDO_CNVEND)
-        return RedoRecord(end);
-    StepUndoPosForward(end);
-    return 1;
-}
-
-static void ForgetLookupFor(BYTE kind)
-{
-    if (kind == UNDO_CNVSTART || kind == UNDO_CNVEND)
+    way->pass(first);
+    if (group == QN_CNV_GROUP)
         AppData.lastLookupLine = AppData.lastLookupOffset = 0;
-}
-
-static int UndoGroup(const UNDO_RECORD *end, BYTE startKind)
-{
-    StepUndoPosBack(end);
-    ForgetLookupFor(startKind);
     int running = AppData.undoGroupRunning, held = AppData.noUpdate;
     AppData.undoGroupRunning = AppData.noUpdate = 1;
+    BYTE close = way->closes[group];
     int done = 1;
     UNDO_RECORD rec;
-    while (done == 1 && MemData.undoPos > MemData.undoBase && MemData.undoPos[-1] != startKind &&
-           MemData.undoCount > 0)
-        done = UndoStep();
-    if (done == 1 && ReadRecordBefore(&rec) && rec.kind == startKind)
-        done = CloseUndoGroup(&rec);
+    while (done == 1 && *way->left > 0 && way->read(&rec) && rec.kind != close)
+        done = Step(way);
+    if (done == 1 && way->read(&rec) && rec.kind == close)
+        done = group == QN_CNV_GROUP ? StepRecord(way, &rec) : way->pass(&rec);
     AppData.undoGroupRunning = running;
     if (!running)
         RepaintAfterGroup(held);
     return done;
 }
 
-static int RedoGroup(const UNDO_RECORD *start, BYTE endKind)
+static int Step(const STEPWAY *way)
 {
-    StepUndoPosForward(start);
-    ForgetLookupFor(endKind);
-    int running = AppData.undoGroupRunning, held = AppData.noUpdate;
-    AppData.undoGroupRunning = AppData.noUpdate = 1;
-    int done = 1;
     UNDO_RECORD rec;
-    while (done == 1 && MemData.redoCount > 0 && ReadRecordAt(&rec) && rec.kind != endKind)
-        done = RedoStep();
-    if (done == 1 && ReadRecordAt(&rec) && rec.kind == endKind)
-        done = CloseRedoGroup(&rec);
-    AppData.undoGroupRunning = running;
-    if (!running)
-        RepaintAfterGroup(held);
+    while (way->read(&rec)) {
+        int group = FindGroupKind(way->opens, rec.kind);
+        if (group >= 0)
+            return StepGroup(way, &rec, group);
+        int stray = FindGroupKind(way->closes, rec.kind);
+        if (stray < 0 || stray == QN_CNV_GROUP)
+            return StepRecord(way, &rec);
+        /* the far bound of a group that was never closed */
+        way->pass(&rec);
+        if (*way->left == 0)
+            return 1;
+    }
+    return 0;
+}
+
+/* The modified state after a step: unmodified exactly at the saved
+   position, unless the log was emptied since the save. */
+static int ExecStep(const STEPWAY *way)
+{
+    if (MemData.undoBase == NULL || *way->left == 0 || AppData.undoFull)
+        return -1;
+    int done = Step(way);
+    RefreshToolBarButtons(1);
+    AppData.modified = CheckUndoAtSavePos() ? AppData.modifiedAtLoad : 1;
+    ShowModifiedState();
     return done;
-}
-
-/* ---- Steps ---- */
-
-static int UndoStep(void)
-{
-    UNDO_RECORD rec;
-    while (ReadRecordBefore(&rec)) {
-        switch (rec.kind) {
-        case UNDO_MACROSTART:
-        case UNDO_GROUPSTART:
-            /* a start whose group was undone already, or never closed */
-            StepUndoPosBack(&rec);
-            if (MemData.undoCount == 0)
-                return 1;
-            continue;
-        case UNDO_MACROEND:
-            return UndoGroup(&rec, UNDO_MACROSTART);
-        case UNDO_GROUPEND:
-            return UndoGroup(&rec, UNDO_GROUPSTART);
-        case UNDO_CNVEND:
-            return UndoGroup(&rec, UNDO_CNVSTART);
-        default:
-            return UndoRecord(&rec);
-        }
-    }
-    return 0;
-}
-
-static int RedoStep(void)
-{
-    UNDO_RECORD rec;
-    while (ReadRecordAt(&rec)) {
-        switch (rec.kind) {
-        case UNDO_MACROEND:
-        case UNDO_GROUPEND:
-            StepUndoPosForward(&rec);
-            if (MemData.redoCount == 0)
-                return 1;
-            continue;
-        case UNDO_MACROSTART:
-            return RedoGroup(&rec, UNDO_MACROEND);
-        case UNDO_GROUPSTART:
-            return RedoGroup(&rec, UNDO_GROUPEND);
-        case UNDO_CNVSTART:
-            return RedoGroup(&rec, UNDO_CNVEND);
-        default:
-            return RedoRecord(&rec);
-        }
-    }
-    return 0;
 }
 
 int ExecUndo(void)
 {
-    if (MemData.undoBase == NULL || MemData.undoCount == 0 || AppData.undoFull)
-        return -1;
-    int done = UndoStep();
-    FinishStep();
-    return done;
+    return ExecStep(&kUndoWay);
 }
 
 int ExecRedo(void)
 {
-    if (MemData.undoBase == NULL || MemData.redoCount == 0 || AppData.undoFull)
-        return -1;
-    int done = RedoStep();
-    FinishStep();
-    return done;
+    return ExecStep(&kRedoWay);
 }

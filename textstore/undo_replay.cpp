@@ -54,6 +54,15 @@ static int GetLengthWithout(WORD value)
     return next < 0 ? -1 : g_curLine->length - 2 + next;
 }
 
+/* The caret on (column, line), where value must stand: the caret line's
+   length once value is gone, -1 when the text is not as recorded. */
+static int MeasureRemovalAt(int column, DWORD line, WORD value)
+{
+    if (!PlaceReplayCaret(column, line) || !CheckCharAtCaret(value))
+        return -1;
+    return GetLengthWithout(value);
+}
+
 /* Whether a line of length bytes may take value at the caret: a CR LF
    only leaves the bytes before the caret on the line. */
 static int CheckFitsWith(int length, WORD value)
@@ -93,9 +102,7 @@ static int InsertReplayChar(WORD value)
 
 static int UndoCharInput(const UNDO_RECORD *rec)
 {
-    if (!PlaceReplayCaret(rec->column, rec->line) || !CheckCharAtCaret(rec->char1))
-        return 0;
-    int length = GetLengthWithout(rec->char1);
+    int length = MeasureRemovalAt(rec->column, rec->line, rec->char1);
     if (length < 0)
         return 0;
     if (length > QN_MAX_LINE_LENGTH || (rec->char2 && !CheckFitsWith(length, rec->char2)))
@@ -114,9 +121,8 @@ static int RedoCharInput(const UNDO_RECORD *rec)
 {
     if (rec->block != NULL && !RedoBlockDelete(rec->block))
         return 0;
-    if (!PlaceReplayCaret(rec->column, rec->line) || (rec->char2 && !CheckCharAtCaret(rec->char2)))
-        return 0;
-    int length = rec->char2 ? GetLengthWithout(rec->char2) : g_curLine->length;
+    int length = rec->char2 ? MeasureRemovalAt(rec->column, rec->line, rec->char2)
+                            : PlaceReplayCaret(rec->column, rec->line) ? g_curLine->length : -1;
     if (length < 0)
         return 0;
     if (!CheckFitsWith(length, rec->char1))
@@ -143,9 +149,7 @@ static int UndoCharDelete(const UNDO_RECORD *rec)
 
 static int RedoCharDelete(const UNDO_RECORD *rec)
 {
-    if (!PlaceReplayCaret(rec->column, rec->line) || !CheckCharAtCaret(rec->char1))
-        return 0;
-    int length = GetLengthWithout(rec->char1);
+    int length = MeasureRemovalAt(rec->column, rec->line, rec->char1);
     if (length < 0)
         return 0;
     if (length > QN_MAX_LINE_LENGTH)
@@ -172,9 +176,20 @@ static int ReplaceLineHead(DWORD line, const BYTE *oldHead, DWORD oldLength, con
     return 1;
 }
 
+/* An indent chained to the Enter before it is undone with that Enter (the
+   step driver goes on to it); else the caret goes back where Enter left it. */
 static int UndoAutoIndent(const UNDO_RECORD *rec)
 {
-    return ReplaceLineHead(rec->line, rec->text, rec->textLength, rec->text2, rec->text2Length);
+    if (!ReplaceLineHead(rec->line, rec->text, rec->textLength, rec->text2, rec->text2Length))
+        return 0;
+    UNDO_RECORD enter;
+    if (rec->mode && ReadUndoRecordBefore(rec->start, &enter) && enter.kind == UNDO_CHARINPUT &&
+        enter.char1 == QN_CRLF_CHAR)
+        return 1;
+    InvalidateSurroundFrom(rec->line);
+    if (!rec->mode)
+        MoveCaretByArrow(VK_LEFT, 0);
+    return 1;
 }
 
 static int RedoAutoIndent(const UNDO_RECORD *rec)
