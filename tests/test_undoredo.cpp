@@ -45,29 +45,49 @@ const char *const kPieces[] = {"a", "b", "z", " ", "\t", "\xB1", "あ", "漢", "
 struct Model {
     std::vector<std::string> lines;
     size_t line = 1, column = 1;  // 1-based, as the caret
+    bool overwrite = false;
 
     std::string &Cur() { return lines[line - 1]; }
 
+    bool AtLineBreak() { return column - 1 == BodyLength(Cur()) && line < lines.size(); }
+
+    // Overwriting takes the character at the caret, or the line break there.
     void Type(const std::string &piece)
     {
         if (Cur().size() + piece.size() > QN_MAX_LINE_LENGTH)
             return;
+        if (overwrite)
+            Delete();
         Cur().insert(column - 1, piece);
         column += piece.size();
     }
 
-    void Enter(bool autoIndent)
+    void Indent(bool autoIndent)
     {
-        std::string head = Cur().substr(0, column - 1) + "\r\n", tail = Cur().substr(column - 1);
-        column = 1;
-        size_t n = Indent(head), i = Indent(tail);
+        size_t n = ::Indent(lines[line - 2]), i = ::Indent(Cur());
         if (autoIndent && (n || i)) {
-            tail = head.substr(0, n) + tail.substr(i);
+            Cur() = lines[line - 2].substr(0, n) + Cur().substr(i);
             column = n + 1;
         }
+    }
+
+    // Overwriting at a line end only steps onto the next line.
+    void Enter(bool autoIndent)
+    {
+        if (overwrite && AtLineBreak()) {
+            line++;
+            column = 1;
+            Indent(autoIndent);
+            return;
+        }
+        if (overwrite)
+            Delete();
+        std::string head = Cur().substr(0, column - 1) + "\r\n", tail = Cur().substr(column - 1);
         Cur() = head;
         lines.insert(lines.begin() + (long)line, tail);
         line++;
+        column = 1;
+        Indent(autoIndent);
     }
 
     bool JoinBelow()
@@ -197,6 +217,9 @@ private:
         } else if (roll < 76) {
             InputCharToEdit(NULL, '\b', 1);
             model_.Backspace();
+        } else if (roll < 80) {
+            model_.overwrite = !model_.overwrite;
+            g_insertMode = !model_.overwrite;
         } else {
             Move();
         }
