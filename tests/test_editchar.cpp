@@ -265,4 +265,82 @@ TEST_F(EditChar, AnEditRepaintsItsLineOnceAndALineBreakEverythingBelow)
     EXPECT_GT(g_testHooks.modifiedShown, 0);
 }
 
+struct OverwriteSizeCase {
+    const char *name;
+    int firstLength;  // the caret line, with its CR LF
+    int column;
+    int unitBytes, count;
+    bool fits;
+};
+
+TEST_F(EditChar, OverwriteCountsWhatTheTypedTextReplaces)
+{
+    const int full = QN_MAX_LINE_LENGTH;
+    const OverwriteSizeCase cases[] = {
+        {"inside a full line", full, 1, 1, 1, true},
+        {"two bytes over one inside a full line", full, 1, 2, 1, false},
+        {"on the line break, the next line joins", full - 3, full - 4, 1, 1, true},
+        {"on the line break, one byte too many", full, full - 1, 1, 1, false},
+        {"two units over the break and the next line's first byte", full - 1, full - 2, 1, 2, true},
+    };
+    for (const OverwriteSizeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenEditDocument({std::string(c.firstLength - 2, 'a') + "\r\n", "bc"});
+        ASSERT_EQ(MoveCaretToPos(NULL, c.column, 1, 0), 1);
+        EXPECT_EQ(CheckInsertLineSize(NULL, g_curLine, 1, c.unitBytes, c.count), c.fits ? 1 : 0);
+        EXPECT_EQ(g_testHooks.beepCount, c.fits ? 0 : 1);
+        CloseEditDocument();
+    }
+}
+
+TEST_F(EditChar, OverwrittenControlCharactersComeBackByteForByte)
+{
+    OpenEditDocument({"a\x0c" "b"});
+    g_insertMode = 0;
+    ASSERT_EQ(MoveCaretToPos(NULL, 2, 1, 0), 1);
+    TypeText("X");
+    EXPECT_EQ(LineText(1), "aXb");
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_EQ(LineText(1), "a\x0c" "b");
+    EXPECT_EQ(CaretColumn(), 2);
+}
+
+TEST_F(EditChar, EditsInASplitViewKeepBothWindowsOnTheirLines)
+{
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 900; i++)
+        lines.push_back("line " + std::to_string(i) + (i < 900 ? "\r\n" : ""));
+    OpenEditDocument(lines);
+    AppData.splitMode = 1;
+    ASSERT_EQ(CopyLineWindowToSecond(), 1);
+    ASSERT_EQ(MoveLineWindow(1, 300), 1);
+    ASSERT_EQ(MoveCaretToPos(NULL, 3, 150, 0), 1);
+    TypeText("\r");
+    lines[149] = "li\r\n";
+    lines.insert(lines.begin() + 150, "ne 150\r\n");
+    ASSERT_EQ(MoveCaretToPos(NULL, 1, 151, 0), 1);
+    DeleteBackChar(NULL, 0);
+    DeleteBackChar(NULL, 0);
+    lines[149] = "lne 150\r\n";
+    lines.erase(lines.begin() + 150);
+    ASSERT_EQ(MoveCaretToPos(NULL, 1, 700, 0), 1);
+    InputCharToEdit(NULL, '\b', 1);
+    lines[698] = lines[698].substr(0, lines[698].size() - 2) + lines[699];
+    lines.erase(lines.begin() + 699);
+    for (int pane = 0; pane < QN_PANE_COUNT; pane++) {
+        const LINEDATA_STRC *first = MemData.lineWindow[pane][0];
+        for (int slot = 0; slot < QN_LINE_WINDOW_SIZE; slot++) {
+            const LINEDATA_STRC *node = MemData.lineWindow[pane][slot];
+            ASSERT_NE(node, nullptr) << "pane " << pane << " slot " << slot;
+            ASSERT_EQ(node->lineNo, first->lineNo + slot) << "pane " << pane;
+            ASSERT_EQ(std::string((const char *)node->str, node->length), lines[node->lineNo - 1]);
+        }
+    }
+    EXPECT_TRUE(DocumentLines() == lines);
+    EXPECT_STORE_SOUND();
+    EXPECT_EQ(UndoAll(), 4);
+    ASSERT_EQ(ReleaseSecondLineWindow(), 1);
+    AppData.splitMode = 0;
+}
+
 }  // namespace

@@ -297,6 +297,13 @@ TEST_F(UndoRedo, TheModifiedStateFollowsTheSavedPosition)
     EXPECT_EQ(AppData.modified, 0);
     EXPECT_EQ(LineText(1), "a");
     EXPECT_EQ(g_testHooks.lastToolBarGroup, 1);
+
+    // with recording switched off neither command does anything
+    AppData.undoFull = 1;
+    EXPECT_EQ(ExecUndo(), -1);
+    EXPECT_EQ(ExecRedo(), -1);
+    EXPECT_EQ(LineText(1), "a");
+    AppData.undoFull = 0;
 }
 
 TEST_F(UndoRedo, NewEditsOverTheSavedStateLeaveTheDocumentModified)
