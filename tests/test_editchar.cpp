@@ -343,4 +343,31 @@ TEST_F(EditChar, EditsInASplitViewKeepBothWindowsOnTheirLines)
     AppData.splitMode = 0;
 }
 
+struct CaretCase {
+    int column, line;     // asked for
+    int wantColumn;       // where the caret stands
+    int atLineEnd;
+    BYTE char0, char1;    // the character under it
+};
+
+TEST_F(EditChar, TheCaretRecordDescribesWhereItStands)
+{
+    const CaretCase cases[] = {
+        {2, 1, 2, 0, 0x82, 0xA0}, {3, 1, 2, 0, 0x82, 0xA0}, {4, 1, 4, 0, 'b', 0},
+        {5, 1, 5, 1, '\r', '\n'}, {9, 1, 5, 1, '\r', '\n'}, {2, 2, 2, 0, 0x1A, 0}, {7, 2, 2, 0, 0x1A, 0},
+    };
+    OpenEditDocument({"aあb\r\n", "c"});
+    for (const CaretCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.line));
+        ASSERT_EQ(MoveCaretToPos(NULL, c.column, c.line, 0), 1);
+        const PANECARET &caret = g_paneCaret[0];
+        EXPECT_EQ(caret.column, c.wantColumn);
+        EXPECT_EQ(caret.line, c.line);
+        EXPECT_EQ(caret.atLineEnd, c.atLineEnd);
+        EXPECT_EQ(caret.caretChar[0], c.char0);
+        EXPECT_EQ(caret.caretChar[1], c.char1);
+        EXPECT_EQ(g_curLine, GetWindowLineData(0, (DWORD)c.line));
+    }
+}
+
 }  // namespace
