@@ -233,6 +233,10 @@ int DivideOneLine(LINEDATA_STRC *node, int position, const BYTE *text);
    window. Returns the previous line's node, NULL with nothing changed. */
 LINEDATA_STRC *JoinPrevLine(LINEDATA_STRC *node);
 
+/* A line's length from its node when it is loaded, else from its record;
+   -1 when the line cannot be had. */
+int GetLineLength(DWORD line);
+
 /* One byte at the caret (kind QN_CHAR_...). Returns 1, 0 when it was not
    inserted, -1 for a single byte that is not printable. */
 int InsertCaretChar(HWND pane, BYTE byte, int kind);
@@ -249,8 +253,9 @@ int DeleteBackChar(HWND pane, int fromInputSupport);
    Returns 1 when the line changed, -1 when there was nothing to do. */
 int SetAutoIndent(int fromEnter);
 /* 1 when count units of unitBytes typed at the caret keep the line within
-   QN_MAX_LINE_LENGTH (overwrite: the characters they replace counted), else
-   0 after the status text and the beep. */
+   QN_MAX_LINE_LENGTH, else 0 after the status text and the beep. Overwrite
+   counts the characters they replace; in insert mode an active selection
+   counts as replaced, its lines' kept parts joining the text. */
 int CheckInsertLineSize(HWND pane, LINEDATA_STRC *node, int overwrite, int unitBytes, int count);
 /* The status text of a line that would pass QN_MAX_LINE_LENGTH, and the beep. */
 void RefuseLineLength(void);

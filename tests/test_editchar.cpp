@@ -370,4 +370,38 @@ TEST_F(EditChar, TheCaretRecordDescribesWhereItStands)
     }
 }
 
+struct SelectionSizeCase {
+    const char *name;
+    DWORD startLine;
+    int startCol;
+    DWORD endLine;
+    int endCol;
+    int bytes;
+    bool fits;
+};
+
+TEST_F(EditChar, TextPutInPlaceOfASelectionCountsOnlyWhatTheSelectionLeaves)
+{
+    const int full = QN_MAX_LINE_LENGTH;
+    const SelectionSizeCase cases[] = {
+        {"ten bytes of a full line replaced by ten", 1, 0, 1, 9, 10, true},
+        {"by eleven", 1, 0, 1, 9, 11, false},
+        {"made backwards", 1, 9, 1, 0, 10, true},
+        {"up to the line feed: the next line joins", 1, 5, 1, full - 1, full - 9, true},
+        {"the next line joining overfills it", 1, 5, 1, full - 1, full - 8, false},
+        {"over two lines", 1, 4, 2, 1, full - 6, true},
+    };
+    for (const SelectionSizeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenEditDocument({std::string(full - 2, 'a') + "\r\n", "bcde"});
+        DrawColor.select.startLine = c.startLine;
+        DrawColor.select.startCol = (short)c.startCol;
+        DrawColor.select.endLine = c.endLine;
+        DrawColor.select.endCol = (short)c.endCol;
+        DrawColor.select.flags = SELECT_ACTIVE;
+        EXPECT_EQ(CheckInsertLineSize(NULL, g_curLine, 0, 1, c.bytes), c.fits ? 1 : 0);
+        CloseEditDocument();
+    }
+}
+
 }  // namespace

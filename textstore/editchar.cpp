@@ -156,12 +156,38 @@ int InsertCaretChar(HWND pane, BYTE byte, int kind)
     }
 }
 
+/* The bytes of the selected lines that stay beside a text put in place of
+   the selection: before its start, behind its end, and the next line when
+   it ends on a line break. -1 when a line cannot be had. */
+static int GetSelectionKeptLength(void)
+{
+    SELECTDATA s = DrawColor.select;
+    if (s.startLine > s.endLine || (s.startLine == s.endLine && s.endCol < s.startCol)) {
+        DWORD line = s.startLine;
+        short column = s.startCol;
+        s.startLine = s.endLine, s.startCol = s.endCol;
+        s.endLine = line, s.endCol = column;
+    }
+    int endLength = GetLineLength(s.endLine);
+    if (endLength < 0 || s.startCol < 0 || s.endCol < 0)
+        return -1;
+    int kept = s.startCol + endLength - s.endCol - 1;
+    if (s.endCol == endLength - 1 && s.endLine < AppData.lineCount) {
+        int next = GetLineLength(s.endLine + 1);
+        kept = next < 0 ? -1 : kept + next;
+    }
+    return kept;
+}
+
 int CheckInsertLineSize(HWND pane, LINEDATA_STRC *node, int overwrite, int unitBytes, int count)
 {
     (void)pane;
     int bytes = unitBytes * count, length = node->length, at = ActiveCaret()->column - 1;
     int fits = length + bytes <= QN_MAX_LINE_LENGTH;
-    if (overwrite && at < length) {
+    if (!overwrite && (DrawColor.select.flags & SELECT_ACTIVE)) {
+        int kept = GetSelectionKeptLength();
+        fits = kept >= 0 && kept + bytes <= QN_MAX_LINE_LENGTH;
+    } else if (overwrite && at < length) {
         if (IsAtLineBreak(node, at)) {
             LINEDATA_STRC *next = HoldNeighbourLine(1);
             int replaced = count == 1 ? 2 : (unitBytes == 1 ? 3 : 4);

@@ -154,3 +154,13 @@ LINEDATA_STRC *JoinPrevLine(LINEDATA_STRC *node)
     MakeOffsetList();
     return prev;
 }
+
+int GetLineLength(DWORD line)
+{
+    LINEDATA_STRC *node = NULL;
+    DWORD offset = GetLineTmpCacheOffset(line, &node);
+    if (node != NULL)
+        return node->length;
+    const TMPCACHE_LINEHEAD *record = offset ? GetTmpCacheLine(offset) : NULL;
+    return record ? record->length : -1;
+}

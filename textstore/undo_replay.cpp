@@ -33,24 +33,13 @@ static int CheckCharAtCaret(WORD value)
            found == value;
 }
 
-/* A line's length from its node, else from its record; -1 when neither. */
-static int GetLineLengthAt(DWORD line)
-{
-    LINEDATA_STRC *node = NULL;
-    DWORD offset = GetLineTmpCacheOffset(line, &node);
-    if (node != NULL)
-        return node->length;
-    const TMPCACHE_LINEHEAD *record = offset ? GetTmpCacheLine(offset) : NULL;
-    return record ? record->length : -1;
-}
-
 /* The caret line's length once value is gone from the caret; a CR LF
    going joins the next line. -1 when that line cannot be had. */
 static int GetLengthWithout(WORD value)
 {
     if (value != QN_CRLF_CHAR)
         return g_curLine->length - CharBytes(value);
-    int next = GetLineLengthAt(g_curLine->lineNo + 1);
+    int next = GetLineLength(g_curLine->lineNo + 1);
     return next < 0 ? -1 : g_curLine->length - 2 + next;
 }
 

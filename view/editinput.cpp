@@ -126,6 +126,8 @@ static int TypeByte(HWND window, BYTE ch, int typed)
 
 int InputCharToEdit(HWND window, BYTE ch, int typed)
 {
+    /* a selection is dropped, not replaced: the text stays as it is */
+    DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
     switch (ch) {
     case '\b':
         s_leadPending = 0;
