@@ -252,7 +252,7 @@ int DeleteCaretChar(HWND pane, int writeUndo, int overwrite)
 
 /* Backspace at column 1: the caret goes onto the line end above, which is
    recorded as the deleted character, and the lines are joined there. */
-static int DeleteBackLineBreak(HWND pane)
+static int DeleteBackLineBreak(void)
 {
     LINEDATA_STRC *node = g_curLine;
     MoveCaretByArrow(VK_LEFT, 0);
@@ -260,7 +260,6 @@ static int DeleteBackLineBreak(HWND pane)
     if (above == NULL || above->next != node)
         return 0;
     EntryUndoCharDelete(QN_KEY_BACK, (WORD)ActiveCaret()->column, above);
-    (void)pane;
     return JoinNextLine(above, node);
 }
 
@@ -297,7 +296,7 @@ int DeleteBackChar(HWND pane, int fromInputSupport)
     }
     int held = AppData.noUpdate;
     AppData.noUpdate = 1;
-    int done = caret->column == 1 ? DeleteBackLineBreak(pane) : DeleteBackCharInLine();
+    int done = caret->column == 1 ? DeleteBackLineBreak() : DeleteBackCharInLine();
     AppData.noUpdate = held;
     if (!held)
         UpdateEditAndLineNum(pane);
