@@ -531,6 +531,20 @@ TEST_F(UndoRedo, ARecordThatWouldOverfillALineStopsTheUndo)
     EXPECT_EQ(LineText(1).size(), (size_t)QN_MAX_LINE_LENGTH);
     EXPECT_EQ(MemData.undoCount, 1u) << "the position stays before the record";
     EXPECT_EQ(CheckUndoInvariants(), 1);
+    CloseEditDocument();
+
+    // a selection typed over comes back only when it fits beside the rest
+    OpenEditDocument({"aX" + std::string(QN_MAX_LINE_LENGTH - 2, 'd')});
+    SELECTDATA range = Range(1, 1, 1, 2);
+    ASSERT_EQ(EntryUndoCharInput('X', 0, 0, 2, 1, 1, 2), 1);
+    RecordPieces({"bc"});
+    ASSERT_EQ(EntryUndoBlockDeleteEnd(&range), 1);
+    EXPECT_EQ(ExecUndo(), 0);
+    EXPECT_EQ(LineText(1), "aX" + std::string(QN_MAX_LINE_LENGTH - 2, 'd')) << "not even the X went";
+    EXPECT_EQ(g_testHooks.beepCount, 1);
+    DeleteLineStr(g_curLine, 2, 2);
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_EQ(LineText(1), "abc" + std::string(QN_MAX_LINE_LENGTH - 3, 'd'));
 }
 
 TEST_F(UndoRedo, ARecordThatNoLongerMatchesTheTextChangesNothing)

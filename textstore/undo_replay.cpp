@@ -96,6 +96,8 @@ static int UndoCharInput(const UNDO_RECORD *rec)
         return 0;
     if (length > QN_MAX_LINE_LENGTH || (rec->char2 && !CheckFitsWith(length, rec->char2)))
         return RefuseReplay();
+    if (rec->block != NULL && !CheckBlockUndo(rec->block, length))
+        return 0;
     if (DeleteCaretChar(GetActiveEditPane(), 0, rec->mode) != 1)
         return 0;
     if (rec->char2 != 0) {
@@ -108,7 +110,8 @@ static int UndoCharInput(const UNDO_RECORD *rec)
 
 static int RedoCharInput(const UNDO_RECORD *rec)
 {
-    if (rec->block != NULL && !RedoBlockDelete(rec->block))
+    int added = rec->char1 == QN_CRLF_CHAR ? 0 : CharBytes(rec->char1);
+    if (rec->block != NULL && (!CheckBlockRedo(rec->block, added) || !RedoBlockDelete(rec->block)))
         return 0;
     int length = rec->char2 ? MeasureRemovalAt(rec->column, rec->line, rec->char2)
                             : PlaceReplayCaret(rec->column, rec->line) ? g_curLine->length : -1;

@@ -25,6 +25,12 @@ int RefuseReplay(void);
    back, selected when reselect is set, or deleted again. 1/0 as above. */
 int UndoBlockDelete(const BYTE *at, int reselect);
 int RedoBlockDelete(const BYTE *at);
+/* Whether a block deletion can be replayed when the text next to it changes
+   too: its pieces put back into a start line of startLength bytes (-1: as
+   it is now), or the line it leaves taking addedBytes more. 1, or 0 (after
+   the message when a line would pass the limit). */
+int CheckBlockUndo(const BYTE *at, int startLength);
+int CheckBlockRedo(const BYTE *at, int addedBytes);
 /* Kinds 24 and 25: the character put in (insert) or taken from the start
    of every line of the record's range, which is selected afterwards. */
 int ReplayLineRange(const UNDO_RECORD *rec, int insert);

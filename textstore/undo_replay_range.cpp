@@ -72,45 +72,77 @@ static int InsertPieceAt(DWORD line, int column, const BYTE *bytes, int length)
     return 1;
 }
 
-/* Whether the pieces go back within the limit: the first one ends the
-   start line, the last one starts the line after it. */
-static int CheckBlockFits(const UNDO_RECORD *block, const UNDO_PIECE *first, const UNDO_PIECE *last)
+/* A block deletion as its replay reads it: the record, its first line's
+   piece and, over several lines, its last line's, read from the end. */
+typedef struct BLOCKPLAN {
+    UNDO_RECORD block;
+    UNDO_PIECE first, last;
+    const BYTE *cursor;      /* before the pieces not read yet */
+} BLOCKPLAN;
+
+static int ReadBlock(const BYTE *at, BLOCKPLAN *plan)
 {
-    int length = GetNodeLength(block->range.startLine), column = block->range.startCol;
+    plan->cursor = NULL;
+    plan->last.length = 0;
+    plan->last.bytes = NULL;
+    return ReadUndoRecordAt(at, &plan->block) && plan->block.kind == UNDO_BLOCKDELETE &&
+           ReadUndoPieceBack(&plan->block, &plan->cursor, &plan->first) &&
+           (plan->block.lines == 1 || ReadUndoPieceBack(&plan->block, &plan->cursor, &plan->last));
+}
+
+/* Whether the pieces go back within the limit into a start line of length
+   bytes: the first one ends the start line, the last one starts the line
+   after it. -1 when the start line is not as recorded. */
+static int MeasureBlockUndo(const BLOCKPLAN *plan, int length)
+{
+    const UNDO_RECORD *block = &plan->block;
+    int column = block->range.startCol;
     if (length < 0 || column < 0 || column > length)
         return -1;
-    if (block->lines == 1 && !EndsWithLineBreak(first->bytes, first->length))
-        return length + first->length <= QN_MAX_LINE_LENGTH;
+    if (block->lines == 1 && !EndsWithLineBreak(plan->first.bytes, plan->first.length))
+        return length + plan->first.length <= QN_MAX_LINE_LENGTH;
     int rest = length - column;
-    if (block->lines > 1 && !EndsWithLineBreak(last->bytes, last->length))
-        rest += last->length;
-    return column + first->length <= QN_MAX_LINE_LENGTH && rest <= QN_MAX_LINE_LENGTH;
+    if (block->lines > 1 && !EndsWithLineBreak(plan->last.bytes, plan->last.length))
+        rest += plan->last.length;
+    return column + plan->first.length <= QN_MAX_LINE_LENGTH && rest <= QN_MAX_LINE_LENGTH;
+}
+
+static int ReportMeasure(int fits)
+{
+    return fits < 0 ? 0 : fits ? 1 : RefuseReplay();
+}
+
+int CheckBlockUndo(const BYTE *at, int startLength)
+{
+    BLOCKPLAN plan;
+    if (!ReadBlock(at, &plan))
+        return 0;
+    if (startLength < 0)
+        startLength = GetNodeLength(plan.block.range.startLine);
+    return ReportMeasure(MeasureBlockUndo(&plan, startLength));
 }
 
 int UndoBlockDelete(const BYTE *at, int reselect)
 {
-    UNDO_RECORD block;
-    UNDO_PIECE first, last = {0, 0, NULL};
-    const BYTE *cursor = NULL;
-    if (!ReadUndoRecordAt(at, &block) || block.kind != UNDO_BLOCKDELETE || !ReadUndoPieceBack(&block, &cursor, &first) ||
-        (block.lines > 1 && !ReadUndoPieceBack(&block, &cursor, &last)))
+    BLOCKPLAN plan;
+    if (!ReadBlock(at, &plan))
+        return 0;
+    const UNDO_RECORD *block = &plan.block;
+    DWORD start = block->range.startLine;
+    if (!ReportMeasure(MeasureBlockUndo(&plan, GetNodeLength(start))))
         return 0;
     DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
-    int fits = CheckBlockFits(&block, &first, &last);
-    if (fits <= 0)
-        return fits < 0 ? 0 : RefuseReplay();
-    DWORD start = block.range.startLine;
-    if (!InsertPieceAt(start, block.range.startCol, first.bytes, first.length))
+    if (!InsertPieceAt(start, block->range.startCol, plan.first.bytes, plan.first.length))
         return 0;
-    if (block.lines > 1 && !InsertPieceAt(start + 1, 0, last.bytes, last.length))
+    if (block->lines > 1 && !InsertPieceAt(start + 1, 0, plan.last.bytes, plan.last.length))
         return 0;
     UNDO_PIECE middle;
-    while (block.lines > 2 && ReadUndoPieceBack(&block, &cursor, &middle)) {
+    while (block->lines > 2 && ReadUndoPieceBack(block, &plan.cursor, &middle)) {
         if (!InsertPieceAt(start + 1, 0, middle.bytes, middle.length))
             return 0;
     }
-    SelectLines(start, block.range.startCol, block.range.endLine, block.range.endCol, reselect);
-    PlaceReplayCaret(block.range.startCol + 1, start);
+    SelectLines(start, block->range.startCol, block->range.endLine, block->range.endCol, reselect);
+    PlaceReplayCaret(block->range.startCol + 1, start);
     InvalidateSurroundFrom(start);
     InvalidateBothPanes(start, 1);
     return 1;
@@ -118,32 +150,63 @@ int UndoBlockDelete(const BYTE *at, int reselect)
 
 /* ---- Block deletion done again ---- */
 
-/* A range ending on the LF of its line takes the line break with it: it
-   ends before the next line's first byte instead. */
-static void NormaliseRangeEnd(DWORD *endLine, int *endCol)
+/* The range a block deletion removes. One ending on the LF of its line
+   takes the line break with it: it ends before the next line's first byte
+   instead (end column -1). */
+typedef struct TEXTRANGE {
+    DWORD startLine, endLine;
+    int startCol, endCol;
+} TEXTRANGE;
+
+/* The length of the start line once the range is gone, -1 when the lines
+   are not as recorded. */
+static int MeasureBlockRedo(const UNDO_RECORD *block, TEXTRANGE *r)
 {
-    int length = GetNodeLength(*endLine);
-    if (length >= 2 && *endCol == length - 1 && *endLine < AppData.lineCount &&
-        EndsWithLineBreak(g_curLine->str, length)) {
-        (*endLine)++;
-        *endCol = -1;
+    r->startLine = block->range.startLine;
+    r->endLine = block->range.endLine;
+    r->startCol = block->range.startCol;
+    r->endCol = block->range.endCol;
+    if (r->endLine < r->startLine || r->endLine > AppData.lineCount)
+        return -1;
+    int endLength = GetNodeLength(r->endLine);
+    if (endLength >= 2 && r->endCol == endLength - 1 && r->endLine < AppData.lineCount &&
+        EndsWithLineBreak(g_curLine->str, endLength)) {
+        r->endLine++;
+        r->endCol = -1;
+        endLength = GetNodeLength(r->endLine);
     }
+    int startLength = GetNodeLength(r->startLine);
+    if (startLength < 0 || endLength < 0 || r->startCol < 0 || r->endCol >= endLength)
+        return -1;
+    if (r->startLine == r->endLine)
+        return r->endCol < r->startCol ? -1 : startLength - (r->endCol - r->startCol + 1);
+    return r->startCol > startLength - 2 ? -1 : r->startCol + endLength - r->endCol - 1;
+}
+
+int CheckBlockRedo(const BYTE *at, int addedBytes)
+{
+    UNDO_RECORD block;
+    TEXTRANGE range;
+    if (!ReadUndoRecordAt(at, &block) || block.kind != UNDO_BLOCKDELETE)
+        return 0;
+    int length = MeasureBlockRedo(&block, &range);
+    return ReportMeasure(length < 0 ? -1 : length + addedBytes <= QN_MAX_LINE_LENGTH);
 }
 
 /* Everything from the start line's column to its line end, every line
    between, and the end line up to its column go; the rest of the end
    line joins the start line. */
-static int DeleteLinesOfRange(DWORD startLine, int startCol, DWORD endLine, int endCol)
+static int DeleteLinesOfRange(const TEXTRANGE *r)
 {
-    if (!PlaceReplayCaret(1, startLine))
+    if (!PlaceReplayCaret(1, r->startLine))
         return 0;
     LINEDATA_STRC *start = g_curLine;
-    DeleteLineStr(start, startCol, start->length - 3);
-    for (DWORD line = startLine + 1; line <= endLine; line++) {
-        LINEDATA_STRC *below = HoldLineBelow(startLine);
+    DeleteLineStr(start, r->startCol, start->length - 3);
+    for (DWORD line = r->startLine + 1; line <= r->endLine; line++) {
+        LINEDATA_STRC *below = HoldLineBelow(r->startLine);
         if (below == NULL)
             return 0;
-        DeleteLineStr(below, 0, line < endLine ? below->length - 3 : endCol);
+        DeleteLineStr(below, 0, line < r->endLine ? below->length - 3 : r->endCol);
         if (JoinPrevLine(below) == NULL)
             return 0;
     }
@@ -153,29 +216,22 @@ static int DeleteLinesOfRange(DWORD startLine, int startCol, DWORD endLine, int 
 int RedoBlockDelete(const BYTE *at)
 {
     UNDO_RECORD block;
+    TEXTRANGE r;
     if (!ReadUndoRecordAt(at, &block) || block.kind != UNDO_BLOCKDELETE)
         return 0;
-    DWORD startLine = block.range.startLine, endLine = block.range.endLine;
-    int startCol = block.range.startCol, endCol = block.range.endCol;
-    if (endLine < startLine || endLine > AppData.lineCount)
+    int length = MeasureBlockRedo(&block, &r);
+    if (!ReportMeasure(length < 0 ? -1 : length <= QN_MAX_LINE_LENGTH))
         return 0;
-    NormaliseRangeEnd(&endLine, &endCol);
-    int startLength = GetNodeLength(startLine), endLength = GetNodeLength(endLine);
-    if (startLength < 0 || endLength < 0 || startCol < 0 || endCol >= endLength ||
-        (startLine == endLine ? endCol < startCol : startCol > startLength - 2))
-        return 0;
-    if (startLine != endLine && startCol + endLength - endCol - 1 > QN_MAX_LINE_LENGTH)
-        return RefuseReplay();
     DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
-    if (startLine == endLine) {
-        PlaceReplayCaret(1, startLine);
-        DeleteLineStr(g_curLine, startCol, endCol);
-    } else if (!DeleteLinesOfRange(startLine, startCol, endLine, endCol)) {
+    if (r.startLine == r.endLine) {
+        PlaceReplayCaret(1, r.startLine);
+        DeleteLineStr(g_curLine, r.startCol, r.endCol);
+    } else if (!DeleteLinesOfRange(&r)) {
         return 0;
     }
-    PlaceReplayCaret(startCol + 1, startLine);
-    InvalidateSurroundFrom(startLine);
-    InvalidateBothPanes(startLine, 1);
+    PlaceReplayCaret(r.startCol + 1, r.startLine);
+    InvalidateSurroundFrom(r.startLine);
+    InvalidateBothPanes(r.startLine, 1);
     return 1;
 }
 
