@@ -328,10 +328,12 @@ int SetAutoIndent(int fromEnter)
     }
     if (n == 0 && i == 0)
         return -1;
-    EntryUndoAutoIndent(above->str, (WORD)n, (WORD)i, fromEnter, node);
-    if (n > 0 && !InsertLineStr(node, above->str, n, 0))
+    /* the indent goes in behind the old blanks first, so that a line that
+       cannot grow is left as it was and unrecorded */
+    if (n > 0 && !InsertLineStr(node, above->str, n, i))
         return 0;
-    DeleteLineStr(node, n, n + i - 1);
+    EntryUndoAutoIndent(above->str, (WORD)n, (WORD)i, fromEnter, node);
+    DeleteLineStr(node, 0, i - 1);
     MarkDocumentModified();
     MoveCaretToPos(GetActiveEditPane(), n + 1, (int)node->lineNo, 0);
     InvalidateBothPanes(node->lineNo, 0);
