@@ -159,6 +159,7 @@ typedef struct APPDATA {
     int   modifiedAtLoad;     /* the modified state right after the last read or save */
     int   undoFull;           /* recording is switched off until the log is emptied */
     int   savePosLost;        /* the log can no longer lead back to the saved state; open, new and save clear it */
+    int   undoGroupRunning;   /* 1 while a group is undone or redone: its steps do not repaint on their own */
 
     /* ---- The frame, its panes and the start-up state ---- */
     HINSTANCE hInstance;      /* the program's module */
@@ -205,9 +206,10 @@ typedef struct APPDATA {
     DWORD infoWinBufferSize;  /* bytes */
     RECT  infoWinRects[3];
     RECT  frameCreateRect;
-    /* ---- Editing ---- */
-    int   noUpdate;           /* 1 while a multi-step change runs: invalidation waits, the caller updates at its end */
-    int   undoGroupRunning;   /* 1 while a group is undone or redone: its steps do not repaint on their own */
+    /* Repainting as the selection and the edits ask for it. */
+    int   noUpdate;           /* invalidated lines wait for the caller's one update at the end */
+    int   repaintHeld;        /* painting is held: panes validate their regions without drawing */
+    int   readOnly;           /* 1: the document may not be written over its file; a save-as clears it */
 } APPDATA;
 
 typedef struct SETTINGDATA {

@@ -25,14 +25,25 @@ typedef struct QN_TESTHOOKS {
     int  toolBarRefreshes;    /* toolbar groups asked for */
     int  lastToolBarGroup;
     int  modifiedShown;       /* times the modified state was published */
+    int  bottomInvalidated;   /* edit lines repainted from a line to the pane's bottom, with the line numbers */
     /* the undo log's memory */
     int  failUndoCommitAt;    /* the N-th commit of the undo region fails (1-based), 0 never */
     int  undoCommits;         /* commits of the undo region since the last reset */
-    /* repaints the editing asked the panes for */
-    int  lineInvalidates;     /* one edit-pane line invalidated */
-    int  bottomInvalidates;   /* edit-pane lines invalidated from a line to the bottom */
-    DWORD lastInvalidLine;    /* the line of the last of either */
-    int  paneUpdates;         /* panes updated at once (not held back by APPDATA.noUpdate) */
+    /* repaint requests, the clipboard and the selection's memory blocks */
+    int  linesInvalidated;    /* single edit-pane lines asked to be repainted */
+    int  lastInvalidPane;
+    DWORD lastInvalidLine;
+    int  panesInvalidated;    /* requests to repaint both edit panes whole */
+    int  panesUpdated;        /* requests to update the panes now */
+    int  caretRefreshes;      /* caret shape refreshes asked for */
+    int  failClipboardSetAt;  /* the N-th hand-over of text to the clipboard fails (1-based), 0 never */
+    int  clipboardSets;       /* hand-overs tried since the last reset */
+    HGLOBAL lastRefusedBlock; /* the block of the last failed hand-over, freed by the engine */
+    int  failGlobalAllocAt;   /* the N-th global block for selected text fails (1-based), 0 never */
+    int  globalAllocs;        /* such blocks asked for since the last reset */
+    /* saving a file */
+    int  shortSaveWriteAt;    /* the N-th write of a save writes one byte less (1-based), 0 never */
+    int  saveWrites;          /* writes of saves since the last reset */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

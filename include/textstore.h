@@ -166,40 +166,6 @@ int CreateLineDataHeap(void);
 int CreateLineStrHeap(void);
 int DestroyLineDataHeap(void);
 
-/* ---- Line-number index (tmpoffset.cpp) ---- */
-
-/* Reserves the index for QN_TMPOFFSET_RESERVE entries and commits the end
-   entry; the destroyer releases it. Return 1/0. */
-int CreateTmpOffsetArray(void);
-int DestroyTmpOffsetArray(void);
-/* n > 0 commits n more entries (count and commitCount + n); n < 0 gives up
-   -n entries (the commitment stays). Returns 1, 0 after the box when an
-   entry cannot be committed (the index is unchanged). */
-int ResizeTmpOffset(int n);
-/* No entries left; the first entry becomes the end entry; the remembered
-   lookup is forgotten. Returns 1. */
-int EmptyTmpOffset(void);
-/* While a file is read: lines 1, 101, 201, ... get an entry. Returns 1/0. */
-int AppendTmpOffset(DWORD line, DWORD offset);
-/* After line was split and its first part got the record at offset (or a
-   new line got it): later entries move down a line; a gap above 100 lines
-   gets a sample entry 50 lines below. Returns 1, 0 when the sample entry
-   could not be committed. */
-int InsertLineTmpOffset(DWORD line, DWORD offset);
-/* Before the record at offset of line is removed: the line's entry goes (or
-   line 1's takes the next record), later entries move up a line, close
-   entries are thinned. Returns 1. */
-int DeleteLineTmpOffset(DWORD line, DWORD offset);
-/* The entry of exactly that line, or NULL. */
-TMPOFFSET *SearchTmpOffsetLine(DWORD line);
-/* A line's record through the nearer of the index entries around it, or 0. */
-DWORD SearchLineOffsetByIndex(DWORD line);
-/* A line's record (0 when there is none) and, in *node when given, its
-   window node or NULL. Lines near the last lookup are walked to from it;
-   every result is remembered until the next line insert or delete. */
-DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
-
-
 /* ---- Editing within lines (editline.cpp, editchar.cpp) ----
    Every operation works on the active pane's caret line g_curLine and
    caret g_paneCaret[ActivePane] (view.h); pane is that pane's window (NULL
@@ -242,7 +208,8 @@ int GetLineLength(DWORD line);
 int InsertCaretChar(HWND pane, BYTE byte, int kind);
 /* The character at the caret, or the line break there (a join with the next
    line, refused over 15,362 bytes unless overwrite). writeUndo records it
-   as deleted by the Delete key. Returns 1, 0 refused, -1 nothing there. */
+   as deleted by the Delete key. Returns 1, 0 refused, -1 nothing there or
+   a read-only document. */
 int DeleteCaretChar(HWND pane, int writeUndo, int overwrite);
 /* The character before the caret, a pair whole, or at column 1 the line
    break above (a join, refused over 15,362 bytes); always recorded.
@@ -270,5 +237,38 @@ int InsertImeStr(HWND pane, const BYTE *text, int length);
    its message; the position stays before that record), -1 nothing to do. */
 int ExecUndo(void);
 int ExecRedo(void);
+
+/* ---- Line-number index (tmpoffset.cpp) ---- */
+
+/* Reserves the index for QN_TMPOFFSET_RESERVE entries and commits the end
+   entry; the destroyer releases it. Return 1/0. */
+int CreateTmpOffsetArray(void);
+int DestroyTmpOffsetArray(void);
+/* n > 0 commits n more entries (count and commitCount + n); n < 0 gives up
+   -n entries (the commitment stays). Returns 1, 0 after the box when an
+   entry cannot be committed (the index is unchanged). */
+int ResizeTmpOffset(int n);
+/* No entries left; the first entry becomes the end entry; the remembered
+   lookup is forgotten. Returns 1. */
+int EmptyTmpOffset(void);
+/* While a file is read: lines 1, 101, 201, ... get an entry. Returns 1/0. */
+int AppendTmpOffset(DWORD line, DWORD offset);
+/* After line was split and its first part got the record at offset (or a
+   new line got it): later entries move down a line; a gap above 100 lines
+   gets a sample entry 50 lines below. Returns 1, 0 when the sample entry
+   could not be committed. */
+int InsertLineTmpOffset(DWORD line, DWORD offset);
+/* Before the record at offset of line is removed: the line's entry goes (or
+   line 1's takes the next record), later entries move up a line, close
+   entries are thinned. Returns 1. */
+int DeleteLineTmpOffset(DWORD line, DWORD offset);
+/* The entry of exactly that line, or NULL. */
+TMPOFFSET *SearchTmpOffsetLine(DWORD line);
+/* A line's record through the nearer of the index entries around it, or 0. */
+DWORD SearchLineOffsetByIndex(DWORD line);
+/* A line's record (0 when there is none) and, in *node when given, its
+   window node or NULL. Lines near the last lookup are walked to from it;
+   every result is remembered until the next line insert or delete. */
+DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
 
 #endif

@@ -12,10 +12,6 @@ extern BYTE ActivePane;
 
 /* The window of the active pane. */
 HWND GetActiveEditPane(void);
-LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-/* Paints what the update region of an edit pane covers. */
-void PaintEditPane(HWND window);
-
 
 /* ---- The caret (caret.cpp) ---- */
 
@@ -53,16 +49,13 @@ int MoveCaretByArrow(int key, int fromKeyboard);
 /* The node of line in pane's window, or NULL when the window lacks it. */
 LINEDATA_STRC *GetWindowLineData(int pane, DWORD line);
 
-/* ---- Repaint requests (repaint.cpp) ----
-   While APPDATA.noUpdate is set an invalidation only marks; the caller
-   updates the panes once at its end. */
-void InvalidateEditLine(int pane, DWORD line, int toBottom, int clipToTop);
+/* ---- Repaints of edited lines (panerepaint.cpp) ---- */
+
+/* Line-number pane rows from line (to the bottom with toBottom). */
 void InvalidateLineNumLine(int pane, DWORD line, int toBottom, int clipToTop);
-/* Both panes' edit and line-number lines from line (to the bottom with
-   toBottom), the pane without the caret clipped to its top. */
+/* The edit line (and, toBottom, everything below it with the line numbers)
+   in both panes, the pane without the caret clipped to its top. */
 void InvalidateBothPanes(DWORD line, int toBottom);
-/* Paints what was invalidated in the pane and its line-number pane now. */
-void UpdateEditAndLineNum(HWND window);
 
 /* ---- Typing (editinput.cpp) ---- */
 
@@ -80,5 +73,24 @@ int InputCharToEdit(HWND window, BYTE ch, int typed);
 WORD GetLineEndSurround(const LINEDATA_STRC *node);
 /* The saved states of the line-number index from line on no longer hold. */
 void InvalidateSurroundFrom(DWORD line);
+LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* Paints what the update region of an edit pane covers. */
+void PaintEditPane(HWND window);
+
+
+/* ---- Repaint requests (view/repaint.cpp) ----
+   The engine asks for repaints only through these; while APPDATA.noUpdate
+   is set they invalidate without updating, and the caller updates once at
+   the end. The test build counts every request. */
+/* One line of an edit pane (line 0 counts as 1); toBottom: from the line to
+   the pane's bottom; clipToTop: a line above the pane's top counts as its
+   top. The pane without the caret counts only in a split view. */
+void InvalidateEditLine(int pane, DWORD line, int toBottom, int clipToTop);
+/* Both edit panes whole, with their line-number panes. */
+void InvalidateEditPanes(void);
+/* Updates both edit panes and their line-number panes now. */
+void UpdateEditAndLineNum(void);
+/* The caret's shape follows the selection and the insert mode. */
+void RefreshCaretShape(void);
 
 #endif

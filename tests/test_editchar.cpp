@@ -103,9 +103,14 @@ TEST_F(EditChar, JoinsUpToTheLimitAndRefusesBeyondIt)
     }
 }
 
-TEST_F(EditChar, DeleteAtTheLineFeedOrBeyondTheEndDoesNothing)
+TEST_F(EditChar, NothingIsDeletedAtTheLineFeedBeyondTheEndOrInAReadOnlyDocument)
 {
     OpenEditDocument({"ab\r\n", "c"});
+    AppData.readOnly = 1;
+    EXPECT_EQ(InputCharToEdit(NULL, 'x', 1), 0);
+    EXPECT_EQ(DeleteCaretChar(NULL, 1, 0), -1);
+    EXPECT_EQ(InsertImeStr(NULL, (const BYTE *)"xy", 2), 0);
+    AppData.readOnly = 0;
     g_paneCaret[0].column = 4;  // behind the CR, as no move would put it
     EXPECT_EQ(DeleteCaretChar(NULL, 1, 0), -1);
     ASSERT_EQ(MoveCaretToPos(NULL, 2, 2, 0), 1);
@@ -252,15 +257,15 @@ TEST_F(EditChar, AnEditRepaintsItsLineOnceAndALineBreakEverythingBelow)
 {
     OpenEditDocument({"ab\r\n", "cd"});
     TypeText("x");
-    EXPECT_EQ(g_testHooks.lineInvalidates, 1);
-    EXPECT_EQ(g_testHooks.bottomInvalidates, 0);
+    EXPECT_EQ(g_testHooks.linesInvalidated, 1);
+    EXPECT_EQ(g_testHooks.bottomInvalidated, 0);
     EXPECT_EQ(g_testHooks.lastInvalidLine, 1u);
-    EXPECT_EQ(g_testHooks.paneUpdates, 1) << "held back while the character went in, updated once after";
+    EXPECT_EQ(g_testHooks.panesUpdated, 1) << "held back while the character went in, updated once after";
     ResetTestHooks();
     TypeText("\r");
-    EXPECT_EQ(g_testHooks.bottomInvalidates, 1);
+    EXPECT_EQ(g_testHooks.bottomInvalidated, 1);
     EXPECT_EQ(g_testHooks.lastInvalidLine, 1u);
-    EXPECT_EQ(g_testHooks.paneUpdates, 1);
+    EXPECT_EQ(g_testHooks.panesUpdated, 1);
     EXPECT_EQ(AppData.modified, 1);
     EXPECT_GT(g_testHooks.modifiedShown, 0);
 }

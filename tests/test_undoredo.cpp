@@ -367,7 +367,7 @@ TEST_F(UndoRedo, GroupsAreUndoneAndRedoneWhole)
         EXPECT_EQ(LineText(1), "abcdx");
         EXPECT_EQ(ExecUndo(), 1);
         EXPECT_EQ(LineText(1), "ax");
-        EXPECT_EQ(g_testHooks.paneUpdates, 4 + 1) << "four typed characters and the group's one update";
+        EXPECT_EQ(g_testHooks.panesUpdated, 4 + 1) << "four typed characters and the group's one update";
         EXPECT_EQ(ExecRedo(), 1);
         EXPECT_EQ(LineText(1), "abcdx");
         EXPECT_EQ(UndoAll(), 2);

@@ -222,7 +222,7 @@ int DeleteCaretChar(HWND pane, int writeUndo, int overwrite)
     (void)pane;
     LINEDATA_STRC *node = g_curLine;
     PANECARET *caret = ActiveCaret();
-    if (node == NULL)
+    if (node == NULL || AppData.readOnly)
         return -1;
     int at = caret->column - 1;
     if (at >= node->length || (at == node->length - 1 && node->str[at] == '\n'))
@@ -240,14 +240,18 @@ int DeleteCaretChar(HWND pane, int writeUndo, int overwrite)
     }
     if (writeUndo)
         EntryUndoCharDelete(QN_KEY_DELETE, (WORD)caret->column, node);
-    if (next != NULL)
-        return JoinNextLine(node, next);
-    WORD before = GetLineEndSurround(node);
-    DeleteLineStr(node, at, at + (IsLinePair(node, at) ? 1 : 0));
-    MarkDocumentModified();
-    RepaintEditedLine(node, before);
-    UpdateCaretPos();
-    return 1;
+    int done = 1;
+    if (next != NULL) {
+        done = JoinNextLine(node, next);
+    } else {
+        WORD before = GetLineEndSurround(node);
+        DeleteLineStr(node, at, at + (IsLinePair(node, at) ? 1 : 0));
+        MarkDocumentModified();
+        RepaintEditedLine(node, before);
+        UpdateCaretPos();
+    }
+    RefreshCaretShape();
+    return done;
 }
 
 /* Backspace at column 1: the caret goes onto the line end above, which is
@@ -281,6 +285,7 @@ static int DeleteBackCharInLine(void)
 
 int DeleteBackChar(HWND pane, int fromInputSupport)
 {
+    (void)pane;              /* the caret is the active pane's */
     (void)fromInputSupport;  /* the completion list keeps its word when it deletes itself */
     PANECARET *caret = ActiveCaret();
     if (g_curLine == NULL || (caret->column == 1 && caret->line == 1))
@@ -299,7 +304,7 @@ int DeleteBackChar(HWND pane, int fromInputSupport)
     int done = caret->column == 1 ? DeleteBackLineBreak() : DeleteBackCharInLine();
     AppData.noUpdate = held;
     if (!held)
-        UpdateEditAndLineNum(pane);
+        UpdateEditAndLineNum();
     return done;
 }
 
@@ -344,7 +349,7 @@ int SetAutoIndent(int fromEnter)
 
 int InsertImeStr(HWND pane, const BYTE *text, int length)
 {
-    if (text == NULL || length <= 0)
+    if (text == NULL || length <= 0 || AppData.readOnly)
         return 0;
     if (length > 1)
         EntryUndoGroupStart();
@@ -353,6 +358,6 @@ int InsertImeStr(HWND pane, const BYTE *text, int length)
         taken++;
     if (length > 1)
         EntryUndoGroupEnd();
-    UpdateEditAndLineNum(pane);
+    UpdateEditAndLineNum();
     return taken;
 }

@@ -92,7 +92,7 @@ static void RepaintAfterGroup(int held)
     InvalidateBothPanes(1, 1);
     AppData.noUpdate = held;
     if (!held)
-        UpdateEditAndLineNum(GetActiveEditPane());
+        UpdateEditAndLineNum();
 }
 
 /* A conversion group's bounds are records of their own: the far one

@@ -28,11 +28,11 @@ static WORD GetOverwrittenChar(const LINEDATA_STRC *node, int column)
     return value;
 }
 
-static void FinishTyping(HWND window, int typed, int held)
+static void FinishTyping(int typed, int held)
 {
     AppData.noUpdate = held;
     if (typed && !held)
-        UpdateEditAndLineNum(window);
+        UpdateEditAndLineNum();
 }
 
 /* One character of one or two bytes typed at the caret. */
@@ -52,7 +52,7 @@ static int TypeChar(HWND window, const BYTE *bytes, int n, int typed)
     int done = n == 2 ? InsertCaretChar(window, bytes[0], QN_CHAR_LEAD) == 1 &&
                             InsertCaretChar(window, bytes[1], QN_CHAR_TRAIL) == 1
                       : InsertCaretChar(window, bytes[0], QN_CHAR_SINGLE) == 1;
-    FinishTyping(window, typed, held);
+    FinishTyping(typed, held);
     return done;
 }
 
@@ -100,7 +100,7 @@ static int TypeLineBreak(HWND window, int typed)
         SetAutoIndent(1);
     if (group)
         EntryUndoGroupEnd();
-    FinishTyping(window, typed, held);
+    FinishTyping(typed, held);
     return done;
 }
 
@@ -126,6 +126,8 @@ static int TypeByte(HWND window, BYTE ch, int typed)
 
 int InputCharToEdit(HWND window, BYTE ch, int typed)
 {
+    if (AppData.readOnly)
+        return 0;
     /* a selection is dropped, not replaced: the text stays as it is */
     DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
     switch (ch) {

@@ -1,82 +1,77 @@
-/* The repaint requests of editing: one line, or a line and everything
-   below it, of an edit pane and its line-number pane, and the update at the
-   end of a change. Until the panes paint text rows, a request invalidates
-   the whole pane. APPDATA.noUpdate holds the painting back; the test build
-   counts every request. No text store access here. */
+/* The repaint requests of the engine: a line of an edit pane, both panes
+   whole, the update at the end of a change, the caret's shape. Until the
+   panes know their rows a line request repaints its whole pane; the test
+   build counts every request instead of touching a window. Nothing here
+   reads the text store or shows a message. */
 #include "view.h"
 #include "shell.h"
 #include "qn_testhooks.h"
 
+#ifndef QN_TEST_BUILD
+/* The edit pane of a pane index, NULL when it does not exist (pane 1 only
+   in a split view). */
 static HWND GetEditPaneWindow(int pane)
 {
-    return pane ? AppData.hwndEdit2 : AppData.hwndEdit1;
+    if (pane == 0)
+        return AppData.hwndEdit1;
+    return pane == 1 && AppData.splitMode ? AppData.hwndEdit2 : NULL;
 }
 
-static HWND GetLineNumWindow(int pane)
+static void UpdatePaneNow(HWND window)
 {
-    return pane ? NULL : AppData.hwndLineNum1;
+    if (window != NULL)
+        UpdateWindow(window);
 }
+#endif
 
-static void InvalidatePaneWindow(HWND window)
+void InvalidateEditLine(int pane, DWORD line, int toBottom, int clipToTop)
 {
+    (void)toBottom;
+    (void)clipToTop;
+#ifdef QN_TEST_BUILD
+    g_testHooks.linesInvalidated++;
+    g_testHooks.lastInvalidPane = pane;
+    g_testHooks.lastInvalidLine = line == 0 ? 1 : line;
+#else
+    (void)line;
+    HWND window = GetEditPaneWindow(pane);
     if (window == NULL)
         return;
     InvalidateRect(window, NULL, FALSE);
     if (!AppData.noUpdate)
-        UpdateWindow(window);
+        UpdatePaneNow(window);
+#endif
 }
 
-static void NoteInvalidation(DWORD line, int toBottom)
+void InvalidateEditPanes(void)
 {
 #ifdef QN_TEST_BUILD
-    if (toBottom)
-        g_testHooks.bottomInvalidates++;
-    else
-        g_testHooks.lineInvalidates++;
-    g_testHooks.lastInvalidLine = line;
-    if (!AppData.noUpdate)
-        g_testHooks.paneUpdates++;
+    g_testHooks.panesInvalidated++;
 #else
-    (void)line;
-    (void)toBottom;
+    for (int pane = 0; pane < QN_PANE_COUNT; pane++) {
+        HWND window = GetEditPaneWindow(pane);
+        if (window != NULL)
+            InvalidateRect(window, NULL, FALSE);
+    }
+    if (AppData.hwndLineNum1 != NULL)
+        InvalidateRect(AppData.hwndLineNum1, NULL, FALSE);
 #endif
 }
 
-void InvalidateEditLine(int pane, DWORD line, int toBottom, int clipToTop)
-{
-    (void)clipToTop;  /* the rows above the pane's top line stay as they are */
-    NoteInvalidation(line, toBottom);
-    InvalidatePaneWindow(GetEditPaneWindow(pane));
-}
-
-void InvalidateLineNumLine(int pane, DWORD line, int toBottom, int clipToTop)
-{
-    (void)line;
-    (void)toBottom;
-    (void)clipToTop;
-    InvalidatePaneWindow(GetLineNumWindow(pane));
-}
-
-void InvalidateBothPanes(DWORD line, int toBottom)
-{
-    int panes = AppData.splitMode ? QN_PANE_COUNT : 1;
-    for (int pane = 0; pane < panes; pane++) {
-        int clip = pane != ActivePane;
-        InvalidateEditLine(pane, line, toBottom, clip);
-        if (toBottom)
-            InvalidateLineNumLine(pane, line, toBottom, clip);
-    }
-}
-
-void UpdateEditAndLineNum(HWND window)
+void UpdateEditAndLineNum(void)
 {
 #ifdef QN_TEST_BUILD
-    g_testHooks.paneUpdates++;
+    g_testHooks.panesUpdated++;
+#else
+    for (int pane = 0; pane < QN_PANE_COUNT; pane++)
+        UpdatePaneNow(GetEditPaneWindow(pane));
+    UpdatePaneNow(AppData.hwndLineNum1);
 #endif
-    if (window == NULL)
-        return;
-    UpdateWindow(window);
-    HWND lineNum = window == AppData.hwndEdit1 ? AppData.hwndLineNum1 : NULL;
-    if (lineNum != NULL)
-        UpdateWindow(lineNum);
+}
+
+void RefreshCaretShape(void)
+{
+#ifdef QN_TEST_BUILD
+    g_testHooks.caretRefreshes++;
+#endif
 }
