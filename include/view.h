@@ -73,10 +73,10 @@ int InputCharToEdit(HWND window, BYTE ch, int typed);
 WORD GetLineEndSurround(const LINEDATA_STRC *node);
 /* The saved states of the line-number index from line on no longer hold. */
 void InvalidateSurroundFrom(DWORD line);
+
 LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* Paints what the update region of an edit pane covers. */
 void PaintEditPane(HWND window);
-
 
 /* ---- Repaint requests (view/repaint.cpp) ----
    The engine asks for repaints only through these; while APPDATA.noUpdate
