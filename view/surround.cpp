@@ -16,8 +16,9 @@ void InvalidateSurroundFrom(DWORD line)
     TMPOFFSET *entries = TmpOffsetMng.array;
     if (entries == NULL)
         return;
+    /* line 1 starts in the state "none", always known */
     for (DWORD i = 0; i < TmpOffsetMng.count; i++) {
-        if (entries[i].lineNo >= line)
+        if (entries[i].lineNo >= line && entries[i].lineNo > 1)
             entries[i].surroundValid = 0;
     }
 }
