@@ -61,6 +61,9 @@ TEST_F(EditChar, AFullLineRefusesOneMoreByte)
     EXPECT_EQ(g_testHooks.beepCount, 1);
     EXPECT_EQ(MemData.undoCount, 0u) << "a refused character is not recorded";
     EXPECT_EQ(AppData.modified, 0);
+    EXPECT_EQ(InsertCaretChar(NULL, 'x', QN_CHAR_SINGLE), 0) << "not even when asked directly";
+    EXPECT_EQ(InsertCaretChar(NULL, 0x82, QN_CHAR_LEAD), 0);
+    EXPECT_EQ(LineText(1).size(), (size_t)QN_MAX_LINE_LENGTH);
 
     // one byte less leaves room for exactly one
     DeleteLineStr(g_curLine, 0, 0);

@@ -121,6 +121,19 @@ static int SplitAtCaret(LINEDATA_STRC *node, int at)
     return 1;
 }
 
+/* A line never passes the limit, not even for a moment: the records it is
+   written back to hold no more. A lead byte takes its trail byte's room, a
+   line break keeps only the bytes before it on the line. */
+static int CheckCaretCharFits(const LINEDATA_STRC *node, int at, int kind)
+{
+    switch (kind) {
+    case QN_CHAR_CR:     return at + 2 <= QN_MAX_LINE_LENGTH;
+    case QN_CHAR_LEAD:   return node->length + 2 <= QN_MAX_LINE_LENGTH;
+    case QN_CHAR_SINGLE: return node->length + 1 <= QN_MAX_LINE_LENGTH;
+    default:             return 1;
+    }
+}
+
 int InsertCaretChar(HWND pane, BYTE byte, int kind)
 {
     (void)pane;  /* the caret is the active pane's */
@@ -133,6 +146,10 @@ int InsertCaretChar(HWND pane, BYTE byte, int kind)
     int at = caret->column - 1;
     if (at > node->length)
         return 0;
+    if (!CheckCaretCharFits(node, at, kind)) {
+        RefuseLineLength();
+        return 0;
+    }
     if (kind == QN_CHAR_SINGLE || kind == QN_CHAR_LEAD || kind == QN_CHAR_CR)
         s_stateBefore = GetLineEndSurround(node);
     if (!InsertLineStr(node, &byte, 1, at))

@@ -81,8 +81,10 @@ static int InsertReplayChar(WORD value)
     int done = InsertCaretChar(pane, low, QN_CHAR_SINGLE);
     if (done != -1)
         return done;
-    if (InsertCaretChar(pane, low, QN_CHAR_LEAD) != 1)
+    if (!InsertLineStr(g_curLine, &low, 1, g_paneCaret[ActivePane].column - 1))
         return 0;
+    g_paneCaret[ActivePane].column++;
+    UpdateCaretPos();
     InvalidateBothPanes(g_curLine->lineNo, 0);
     return 1;
 }
