@@ -164,6 +164,7 @@ typedef struct APPDATA {
     int   modifiedAtLoad;     /* the modified state right after the last read or save */
     int   undoFull;           /* recording is switched off until the log is emptied */
     int   savePosLost;        /* the log can no longer lead back to the saved state; open, new and save clear it */
+    int   undoGroupRunning;   /* 1 while a group is undone or redone: its steps do not repaint on their own */
 
     /* ---- The frame, its panes and the start-up state ---- */
     HINSTANCE hInstance;      /* the program's module */

@@ -25,6 +25,7 @@ typedef struct QN_TESTHOOKS {
     int  toolBarRefreshes;    /* toolbar groups asked for */
     int  lastToolBarGroup;
     int  modifiedShown;       /* times the modified state was published */
+    int  bottomInvalidated;   /* edit lines repainted from a line to the pane's bottom, with the line numbers */
     /* the undo log's memory */
     int  failUndoCommitAt;    /* the N-th commit of the undo region fails (1-based), 0 never */
     int  undoCommits;         /* commits of the undo region since the last reset */

@@ -221,6 +221,78 @@ int CreateLineDataHeap(void);
 int CreateLineStrHeap(void);
 int DestroyLineDataHeap(void);
 
+/* ---- Editing within lines (editline.cpp, editchar.cpp) ----
+   Every operation works on the active pane's caret line g_curLine and
+   caret g_paneCaret[ActivePane] (view.h); pane is that pane's window (NULL
+   before the panes exist). */
+
+/* What InsertCaretChar inserts. */
+#define QN_CHAR_SINGLE 0   /* a single-byte character (only when CharFlagTable marks it printable) */
+#define QN_CHAR_LEAD   1   /* the lead byte of a pair */
+#define QN_CHAR_TRAIL  2   /* the trail byte of the pair whose lead byte was just inserted */
+#define QN_CHAR_CR     4   /* the CR of a new line break */
+#define QN_CHAR_LF     5   /* its LF: the line is split behind it */
+
+/* 1 until the first warning about the line count has been shown. */
+extern int g_lineCountWarning;
+
+/* Inserts length bytes into node's text at the 0-based position (in a
+   buffer of the new length's class) and sets the modified bit. Returns the
+   new length, 0 when the line would pass QN_LINE_TEXT_CLASS_MAX or no
+   buffer can be had (after the box; the line is unchanged). */
+int InsertLineStr(LINEDATA_STRC *node, const BYTE *bytes, int length, int position);
+/* Removes the bytes from index from to index to inclusive; modified bit. */
+void DeleteLineStr(LINEDATA_STRC *node, int from, int to);
+/* Splits node before the 1-based position (text NULL: node keeps the bytes
+   before it, a new node behind it takes the rest), making room in the
+   active pane's window first. Warns when the document already holds
+   QN_MAX_LINE_COUNT lines but splits all the same. Returns 1, 0 with
+   nothing changed. */
+int DivideOneLine(LINEDATA_STRC *node, int position, const BYTE *text);
+/* node's text goes behind the previous line's (whose CR LF is dropped);
+   node and its record are removed. Both lines must be in the active pane's
+   window. Returns the previous line's node, NULL with nothing changed. */
+LINEDATA_STRC *JoinPrevLine(LINEDATA_STRC *node);
+
+/* A line's length from its node when it is loaded, else from its record;
+   -1 when the line cannot be had. */
+int GetLineLength(DWORD line);
+
+/* One byte at the caret (kind QN_CHAR_...). Returns 1, 0 when it was not
+   inserted, -1 for a single byte that is not printable. */
+int InsertCaretChar(HWND pane, BYTE byte, int kind);
+/* The character at the caret, or the line break there (a join with the next
+   line, refused over 15,362 bytes unless overwrite). writeUndo records it
+   as deleted by the Delete key. Returns 1, 0 refused, -1 nothing there or
+   a read-only document. */
+int DeleteCaretChar(HWND pane, int writeUndo, int overwrite);
+/* The character before the caret, a pair whole, or at column 1 the line
+   break above (a join, refused over 15,362 bytes); always recorded.
+   Returns 1, 0 refused, -1 at the document's start. */
+int DeleteBackChar(HWND pane, int fromInputSupport);
+/* After Enter the caret line takes the leading blanks and TABs of the line
+   above in place of its own; fromEnter chains the record to the Enter.
+   Returns 1 when the line changed, -1 when there was nothing to do. */
+int SetAutoIndent(int fromEnter);
+/* 1 when count units of unitBytes typed at the caret keep the line within
+   QN_MAX_LINE_LENGTH, else 0 after the status text and the beep. Overwrite
+   counts the characters they replace; in insert mode an active selection
+   counts as replaced, its lines' kept parts joining the text. */
+int CheckInsertLineSize(HWND pane, LINEDATA_STRC *node, int overwrite, int unitBytes, int count);
+/* The status text of a line that would pass QN_MAX_LINE_LENGTH, and the beep. */
+void RefuseLineLength(void);
+/* An IME result of length bytes through the character road, one undo
+   group when it is longer than one byte. Returns the bytes taken. */
+int InsertImeStr(HWND pane, const BYTE *text, int length);
+
+/* ---- Undo and redo (undo_exec.cpp, undo_replay.cpp) ---- */
+
+/* One step back or forward through the log: a record, or a whole group.
+   Returns 1 done, 0 stopped (a record that does not fit the text, after
+   its message; the position stays before that record), -1 nothing to do. */
+int ExecUndo(void);
+int ExecRedo(void);
+
 /* ---- Line-number index (tmpoffset.cpp) ---- */
 
 /* Reserves the index for QN_TMPOFFSET_RESERVE entries and commits the end

@@ -4,6 +4,7 @@
 #define VIEW_H
 
 #include <windows.h>
+#include "qn_records.h"
 
 /* The pane that owns the caret and that editing works on: 0 edit pane 1,
    1 edit pane 2 (only in a split view). */
@@ -11,6 +12,68 @@ extern BYTE ActivePane;
 
 /* The window of the active pane. */
 HWND GetActiveEditPane(void);
+
+/* ---- The caret (caret.cpp) ---- */
+
+/* The caret of one pane. column and line are what editing reads and keeps
+   exact; the pixel fields follow them. */
+typedef struct PANECARET {
+    int  caretX;          /* pixels from the line's start, before horizontal scroll */
+    int  caretY;          /* pixels from the pane's top */
+    int  column;          /* 1-based byte the caret stands before, 1 to 15,361, never a second byte */
+    int  line;            /* 1-based line, 1 to APPDATA.lineCount */
+    int  atLineEnd;       /* 1 on the CR LF (or LF) that ends the line */
+    BYTE caretChar[2];    /* the character under the caret: a pair, CR LF, one byte, 0x1A past the text */
+} PANECARET;
+#define QN_MAX_CARET_COLUMN (QN_MAX_LINE_LENGTH + 1)
+
+extern PANECARET g_paneCaret[QN_PANE_COUNT];
+/* The node of the active caret line in the active pane's window, NULL when
+   the document has no loaded line there. */
+extern LINEDATA_STRC *g_curLine;
+/* 1 insert mode (the start-up value), 0 overwrite mode. */
+extern int g_insertMode;
+
+/* Puts the caret of window's pane on (column, line), clamped to the
+   document and to a legal column of that line; the pane's line window is
+   moved so that it holds the line. Returns 1, 0 when the line cannot be
+   loaded (g_curLine is NULL then). */
+int MoveCaretToPos(HWND window, int column, int line, int extraWidth);
+/* Re-derives the active caret from its line and column: g_curLine, a legal
+   column, the line-end flag and the character under it. */
+void UpdateCaretPos(void);
+/* Moves the active caret one character: VK_LEFT, VK_RIGHT (over a pair
+   whole, across a line end) or one line up or down. Returns 1 when the
+   pane had to scroll sideways, else 0. */
+int MoveCaretByArrow(int key, int fromKeyboard);
+/* The node of line in pane's window, or NULL when the window lacks it. */
+LINEDATA_STRC *GetWindowLineData(int pane, DWORD line);
+
+/* ---- Repaints of edited lines (panerepaint.cpp) ---- */
+
+/* Line-number pane rows from line (to the bottom with toBottom). */
+void InvalidateLineNumLine(int pane, DWORD line, int toBottom, int clipToTop);
+/* The edit line (and, toBottom, everything below it with the line numbers)
+   in both panes, the pane without the caret clipped to its top. */
+void InvalidateBothPanes(DWORD line, int toBottom);
+
+/* ---- Typing (editinput.cpp) ---- */
+
+/* The character road of a pane: one byte typed (typed 1) or inserted for
+   someone else (typed 0). A lead byte waits for its trail byte; a trail
+   byte without one is dropped. Returns 1 when the byte was taken (also a
+   waiting lead byte), 0 when it was refused or ignored. */
+int InputCharToEdit(HWND window, BYTE ch, int typed);
+
+/* ---- Carried comment and string state (surround.cpp) ---- */
+
+/* The comment, string and tag state carried out of a line's end, as the
+   colouring computes it; the repaint rule compares it before and after an
+   edit. */
+WORD GetLineEndSurround(const LINEDATA_STRC *node);
+/* The saved states of the line-number index from line on no longer hold. */
+void InvalidateSurroundFrom(DWORD line);
+
 LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* Paints what the update region of an edit pane covers. */
 void PaintEditPane(HWND window);

@@ -1,0 +1,380 @@
+/* Character editing at the caret: a byte or a pair in, the character at or
+   before the caret out, a line break typed or deleted, the indent after
+   Enter, the length limits and IME strings. Writes the caret line's node,
+   PANECARET and APPDATA.modified; writes the undo records of deletions and
+   indents (typing's own record is the character road's). Asks the panes
+   to repaint as little as the carried comment state allows; never paints. */
+#include "textstore.h"
+#include "undo.h"
+#include "qlntetc.h"
+#include "settings.h"
+#include "shell.h"
+#include "view.h"
+
+static const char kLineTooLong[] = "1行の文字数が制限値を超えてしまいます。";
+static const char kJoinTooLong[] = "1行の文字数が制限値を超えてしまいデリートできません。";
+static const char kIndentTooLong[] =
+    "ｵｰﾄｲﾝﾃﾞﾝﾄ処理実行時に１行当たりの文字数が制限値を超えてしまい正しく実行されませんでした。";
+
+#define QN_MAX_JOIN_LENGTH (QN_MAX_LINE_LENGTH + 2)  /* two lines, the CR LF between them dropped */
+#define QN_KEY_DELETE 46
+#define QN_KEY_BACK   8
+
+/* The end-of-line state before a byte or a line break went in, for the
+   byte that completes it. */
+static WORD s_stateBefore;
+
+static PANECARET *ActiveCaret(void)
+{
+    return &g_paneCaret[ActivePane];
+}
+
+static void MarkDocumentModified(void)
+{
+    AppData.modified = 1;
+    ShowModifiedState();
+}
+
+static void RefuseEdit(const char *text)
+{
+    SetStatusText(text, 1);
+    BeepRefusal();
+}
+
+void RefuseLineLength(void)
+{
+    RefuseEdit(kLineTooLong);
+}
+
+static int IsLinePair(const LINEDATA_STRC *node, int at)
+{
+    return at + 1 < node->length && (CharFlagTable[node->str[at]] & QN_CF_LEAD) &&
+           (CharFlagTable[node->str[at + 1]] & QN_CF_TRAIL);
+}
+
+/* 1 when the caret stands on the CR of the CR LF that ends a line other
+   than the last. */
+static int IsAtLineBreak(const LINEDATA_STRC *node, int at)
+{
+    return at == node->length - 2 && node->str[at] == '\r' && node->str[at + 1] == '\n' &&
+           node->lineNo < AppData.lineCount;
+}
+
+static int IsEmptyLine(const LINEDATA_STRC *node)
+{
+    return node->length == 0 || (node->length == 2 && node->str[0] == '\r');
+}
+
+/* The repaint rule of a change inside one line: the same state at its end
+   repaints the line, a changed one every line from it down. */
+static void RepaintEditedLine(const LINEDATA_STRC *node, WORD before)
+{
+    if (GetLineEndSurround(node) == before) {
+        InvalidateBothPanes(node->lineNo, 0);
+        return;
+    }
+    InvalidateSurroundFrom(node->lineNo);
+    InvalidateBothPanes(node->lineNo, 1);
+}
+
+/* After a join every line from the joined one down moves; the saved states
+   are recomputed unless the join cannot have changed what is carried on. */
+static void RepaintJoinedLine(const LINEDATA_STRC *joined, WORD nextBefore, int eitherEmpty)
+{
+    if (!eitherEmpty && GetLineEndSurround(joined) != nextBefore)
+        InvalidateSurroundFrom(joined->lineNo);
+    InvalidateBothPanes(joined->lineNo, 1);
+}
+
+/* The line next to the caret line (direction 1 below, -1 above) as a node,
+   the window moved around the caret line when it lacks that line. */
+static LINEDATA_STRC *HoldNeighbourLine(int direction)
+{
+    LINEDATA_STRC *node = direction > 0 ? g_curLine->next : g_curLine->prev;
+    if (node != NULL)
+        return node;
+    DWORD line = g_curLine->lineNo, half = QN_LINE_WINDOW_SIZE / 2;
+    MoveLineWindow(ActivePane, line > half ? line - half : 1);
+    UpdateCaretPos();
+    if (g_curLine == NULL)
+        return NULL;
+    return direction > 0 ? g_curLine->next : g_curLine->prev;
+}
+
+/* ---- Inserting ---- */
+
+/* The CR LF just completed: the line is cut behind it and the caret goes to
+   the new line's start. */
+static int SplitAtCaret(LINEDATA_STRC *node, int at)
+{
+    if (!DivideOneLine(node, at + 2, NULL)) {
+        DeleteLineStr(node, at - 1, at);
+        return 0;
+    }
+    MoveCaretByArrow(VK_RIGHT, 0);
+    if (GetLineEndSurround(node->next) == s_stateBefore) {
+        InvalidateBothPanes(node->lineNo, 1);
+        return 1;
+    }
+    InvalidateSurroundFrom(node->next->lineNo);
+    InvalidateBothPanes(node->next->lineNo, 1);
+    return 1;
+}
+
+/* A line never passes the limit, not even for a moment: the records it is
+   written back to hold no more. A lead byte takes its trail byte's room, a
+   line break keeps only the bytes before it on the line. */
+static int CheckCaretCharFits(const LINEDATA_STRC *node, int at, int kind)
+{
+    switch (kind) {
+    case QN_CHAR_CR:     return at + 2 <= QN_MAX_LINE_LENGTH;
+    case QN_CHAR_LEAD:   return node->length + 2 <= QN_MAX_LINE_LENGTH;
+    case QN_CHAR_SINGLE: return node->length + 1 <= QN_MAX_LINE_LENGTH;
+    default:             return 1;
+    }
+}
+
+int InsertCaretChar(HWND pane, BYTE byte, int kind)
+{
+    (void)pane;  /* the caret is the active pane's */
+    LINEDATA_STRC *node = g_curLine;
+    PANECARET *caret = ActiveCaret();
+    if (node == NULL)
+        return 0;
+    if (kind == QN_CHAR_SINGLE && !(CharFlagTable[byte] & QN_CF_PRINTABLE))
+        return -1;
+    int at = caret->column - 1;
+    if (at > node->length)
+        return 0;
+    if (!CheckCaretCharFits(node, at, kind)) {
+        RefuseLineLength();
+        return 0;
+    }
+    if (kind == QN_CHAR_SINGLE || kind == QN_CHAR_LEAD || kind == QN_CHAR_CR)
+        s_stateBefore = GetLineEndSurround(node);
+    if (!InsertLineStr(node, &byte, 1, at))
+        return 0;
+    MarkDocumentModified();
+    switch (kind) {
+    case QN_CHAR_SINGLE:
+        MoveCaretByArrow(VK_RIGHT, 0);
+        RepaintEditedLine(node, s_stateBefore);
+        return 1;
+    case QN_CHAR_TRAIL:
+        caret->column--;
+        MoveCaretByArrow(VK_RIGHT, 0);
+        RepaintEditedLine(node, s_stateBefore);
+        return 1;
+    case QN_CHAR_LF:
+        return SplitAtCaret(node, at);
+    default:
+        caret->column++;
+        return 1;
+    }
+}
+
+/* The bytes of the selected lines that stay beside a text put in place of
+   the selection: before its start, behind its end, and the next line when
+   it ends on a line break. -1 when a line cannot be had. */
+static int GetSelectionKeptLength(void)
+{
+    SELECTDATA s = DrawColor.select;
+    if (s.startLine > s.endLine || (s.startLine == s.endLine && s.endCol < s.startCol)) {
+        DWORD line = s.startLine;
+        short column = s.startCol;
+        s.startLine = s.endLine, s.startCol = s.endCol;
+        s.endLine = line, s.endCol = column;
+    }
+    int endLength = GetLineLength(s.endLine);
+    if (endLength < 0 || s.startCol < 0 || s.endCol < 0)
+        return -1;
+    int kept = s.startCol + endLength - s.endCol - 1;
+    if (s.endCol == endLength - 1 && s.endLine < AppData.lineCount) {
+        int next = GetLineLength(s.endLine + 1);
+        kept = next < 0 ? -1 : kept + next;
+    }
+    return kept;
+}
+
+int CheckInsertLineSize(HWND pane, LINEDATA_STRC *node, int overwrite, int unitBytes, int count)
+{
+    (void)pane;
+    int bytes = unitBytes * count, length = node->length, at = ActiveCaret()->column - 1;
+    int fits = length + bytes <= QN_MAX_LINE_LENGTH;
+    if (!overwrite && (DrawColor.select.flags & SELECT_ACTIVE)) {
+        int kept = GetSelectionKeptLength();
+        fits = kept >= 0 && kept + bytes <= QN_MAX_LINE_LENGTH;
+    } else if (overwrite && at < length) {
+        if (IsAtLineBreak(node, at)) {
+            LINEDATA_STRC *next = HoldNeighbourLine(1);
+            int replaced = count == 1 ? 2 : (unitBytes == 1 ? 3 : 4);
+            fits = next != NULL && length + next->length + bytes - replaced <= QN_MAX_LINE_LENGTH;
+        } else {
+            fits = IsLinePair(node, at) || length + bytes - 1 <= QN_MAX_LINE_LENGTH;
+        }
+    }
+    if (!fits)
+        RefuseLineLength();
+    return fits;
+}
+
+/* ---- Deleting ---- */
+
+/* The caret line's break removed: the next line joins it. */
+static int JoinNextLine(LINEDATA_STRC *node, LINEDATA_STRC *next)
+{
+    WORD nextBefore = GetLineEndSurround(next);
+    int eitherEmpty = IsEmptyLine(node) || IsEmptyLine(next);
+    MarkDocumentModified();
+    LINEDATA_STRC *joined = JoinPrevLine(next);
+    if (joined == NULL)
+        return 0;
+    RepaintJoinedLine(joined, nextBefore, eitherEmpty);
+    UpdateCaretPos();
+    return 1;
+}
+
+int DeleteCaretChar(HWND pane, int writeUndo, int overwrite)
+{
+    (void)pane;
+    LINEDATA_STRC *node = g_curLine;
+    PANECARET *caret = ActiveCaret();
+    if (node == NULL || AppData.readOnly)
+        return -1;
+    int at = caret->column - 1;
+    if (at >= node->length || (at == node->length - 1 && node->str[at] == '\n'))
+        return -1;
+    LINEDATA_STRC *next = NULL;
+    if (IsAtLineBreak(node, at)) {
+        next = HoldNeighbourLine(1);
+        node = g_curLine;
+        if (next == NULL)
+            return 0;
+        if (!overwrite && node->length + next->length > QN_MAX_JOIN_LENGTH) {
+            RefuseEdit(kJoinTooLong);
+            return 0;
+        }
+    }
+    if (writeUndo)
+        EntryUndoCharDelete(QN_KEY_DELETE, (WORD)caret->column, node);
+    int done = 1;
+    if (next != NULL) {
+        done = JoinNextLine(node, next);
+    } else {
+        WORD before = GetLineEndSurround(node);
+        DeleteLineStr(node, at, at + (IsLinePair(node, at) ? 1 : 0));
+        MarkDocumentModified();
+        RepaintEditedLine(node, before);
+        UpdateCaretPos();
+    }
+    RefreshCaretShape();
+    return done;
+}
+
+/* Backspace at column 1: the caret goes onto the line end above, which is
+   recorded as the deleted character, and the lines are joined there. */
+static int DeleteBackLineBreak(void)
+{
+    LINEDATA_STRC *node = g_curLine;
+    MoveCaretByArrow(VK_LEFT, 0);
+    LINEDATA_STRC *above = g_curLine;
+    if (above == NULL || above->next != node)
+        return 0;
+    EntryUndoCharDelete(QN_KEY_BACK, (WORD)ActiveCaret()->column, above);
+    return JoinNextLine(above, node);
+}
+
+static int DeleteBackCharInLine(void)
+{
+    LINEDATA_STRC *node = g_curLine;
+    PANECARET *caret = ActiveCaret();
+    int before = caret->column - 2;
+    int n = before > 0 && CheckSiftJisCode(node->str, before) == 0 ? 2 : 1;
+    caret->column -= n;
+    EntryUndoCharDelete(QN_KEY_BACK, (WORD)caret->column, node);
+    WORD state = GetLineEndSurround(node);
+    DeleteLineStr(node, caret->column - 1, caret->column - 2 + n);
+    MarkDocumentModified();
+    RepaintEditedLine(node, state);
+    UpdateCaretPos();
+    return 1;
+}
+
+int DeleteBackChar(HWND pane, int fromInputSupport)
+{
+    (void)pane;              /* the caret is the active pane's */
+    (void)fromInputSupport;  /* the completion list keeps its word when it deletes itself */
+    PANECARET *caret = ActiveCaret();
+    if (g_curLine == NULL || (caret->column == 1 && caret->line == 1))
+        return -1;
+    if (caret->column == 1) {
+        LINEDATA_STRC *above = HoldNeighbourLine(-1);
+        if (above == NULL)
+            return 0;
+        if (above->length + g_curLine->length > QN_MAX_JOIN_LENGTH) {
+            RefuseEdit(kJoinTooLong);
+            return 0;
+        }
+    }
+    int held = AppData.noUpdate;
+    AppData.noUpdate = 1;
+    int done = caret->column == 1 ? DeleteBackLineBreak() : DeleteBackCharInLine();
+    AppData.noUpdate = held;
+    if (!held)
+        UpdateEditAndLineNum();
+    return done;
+}
+
+/* ---- Indent ---- */
+
+static int CountIndent(const LINEDATA_STRC *node)
+{
+    int n = 0;
+    while (n < node->length && (node->str[n] == ' ' || node->str[n] == '\t'))
+        n++;
+    return n;
+}
+
+int SetAutoIndent(int fromEnter)
+{
+    if (g_curLine == NULL || g_curLine->lineNo == 1)
+        return -1;
+    LINEDATA_STRC *above = HoldNeighbourLine(-1);
+    LINEDATA_STRC *node = g_curLine;
+    if (above == NULL)
+        return -1;
+    int n = CountIndent(above), i = CountIndent(node);
+    if (n > i && node->length - i + n > QN_MAX_LINE_LENGTH) {
+        RefuseEdit(kIndentTooLong);
+        n = QN_MAX_LINE_LENGTH - (node->length - i);
+    }
+    if (n == 0 && i == 0)
+        return -1;
+    /* the indent goes in behind the old blanks first, so that a line that
+       cannot grow is left as it was and unrecorded */
+    if (n > 0 && !InsertLineStr(node, above->str, n, i))
+        return 0;
+    EntryUndoAutoIndent(above->str, (WORD)n, (WORD)i, fromEnter, node);
+    DeleteLineStr(node, 0, i - 1);
+    MarkDocumentModified();
+    MoveCaretToPos(GetActiveEditPane(), n + 1, (int)node->lineNo, 0);
+    InvalidateBothPanes(node->lineNo, 0);
+    return 1;
+}
+
+/* ---- IME strings ---- */
+
+int InsertImeStr(HWND pane, const BYTE *text, int length)
+{
+    if (text == NULL || length <= 0 || AppData.readOnly)
+        return 0;
+    if (length > 1)
+        EntryUndoGroupStart();
+    int taken = 0;
+    while (taken < length && InputCharToEdit(pane, text[taken], 0))
+        taken++;
+    if (length > 1)
+        EntryUndoGroupEnd();
+    UpdateEditAndLineNum();
+    return taken;
+}
