@@ -299,6 +299,8 @@ static_assert(offsetof(SELECTDATA, flags) == 24, "selection flags at 24");
 
 typedef struct DRAWCOLOR {
     SELECTDATA select;        /* the active selection */
+    BYTE  colorOn;            /* colouring is on for this file */
+    BYTE  multiLineSyntax;    /* the keyword page has constructs that carry from line to line */
 } DRAWCOLOR;
 
 typedef struct SELECTWORK {

@@ -44,6 +44,10 @@ typedef struct QN_TESTHOOKS {
     /* saving a file */
     int  shortSaveWriteAt;    /* the N-th write of a save writes one byte less (1-based), 0 never */
     int  saveWrites;          /* writes of saves since the last reset */
+    /* a stand-in for the colouring's line scanner: the state carried out of
+       a line that starts in state, or NULL for the real scanner */
+    WORD (*scanSurround)(const BYTE *text, int length, WORD state);
+    int  surroundLinesScanned;  /* lines scanned for their carried state */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

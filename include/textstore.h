@@ -332,6 +332,16 @@ DWORD GetLineTmpCacheOffset(DWORD line, LINEDATA_STRC **node);
    edit changed the state carried out of a line. Returns 1, -1 when no
    entry lies there. */
 int ClearTmpOffsetSurroundFrom(DWORD line);
+/* After an edit at line changed the state carried out of a line: from the
+   nearest entry at or before it whose state holds, the lines are scanned
+   and the entries passed take the running state, until one already holds
+   it. Only while the keyword page has constructs that carry. Returns 1, -1
+   when there is nothing to do, 0 when a record cannot be had. */
+int UpdateTmpOffsetSurround(DWORD line);
+/* The state at the start of entry's line, made valid first by scanning
+   from the nearest valid entry before it (every entry passed becomes
+   valid). 0 for an entry outside the index or when a record is lost. */
+WORD GetTmpOffsetSurround(TMPOFFSET *entry);
 /* A block of line inserts and deletes (InsertLineTmpOffset and, through
    DeleteOneLineTmpCache, DeleteLineTmpOffset, called line by line as
    without a block) renumbers the entries behind the block once, at its end;

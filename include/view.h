@@ -73,6 +73,10 @@ int InputCharToEdit(HWND window, BYTE ch, int typed);
 WORD GetLineEndSurround(const LINEDATA_STRC *node);
 /* The saved states of the line-number index from line on no longer hold. */
 void InvalidateSurroundFrom(DWORD line);
+/* Advances SURROUNDSYMBOL.state over one line of text (its newline
+   included) and returns the scanner's result word; nothing changes while
+   colouring is off. */
+DWORD UpdateSurroundState(const BYTE *text, int length);
 
 LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* Paints what the update region of an edit pane covers. */

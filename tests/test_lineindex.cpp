@@ -1,7 +1,7 @@
 // The line-number index on its own: the entries a read leaves, the sample
 // entry a long gap gets, what deleting lines does to entries and their
 // marks, bookmarks and range-set lines on entries, nodes and records, the
-// full index, saved states going out of date, a block of line changes
+// full index, saved states going out of date and scanned back, a block of line changes
 // ending exactly as line by line, and the end of a split that cannot write
 // pane 1's nodes back.
 #include <functional>
@@ -403,6 +403,92 @@ TEST_F(LineIndex, SavedStatesGoOutOfDateFromALineOn)
             valid.push_back(TmpOffsetMng.array[i].surroundValid);
         EXPECT_EQ(valid, c.valid) << c.line;
     }
+}
+
+// A stand-in for colouring's scanner: "/*" opens a comment, "*/" closes it.
+WORD ScanComments(const BYTE *text, int length, WORD state)
+{
+    std::string line((const char *)text, (size_t)length);
+    if (line.find("*/") != std::string::npos)
+        return 0;
+    return line.find("/*") != std::string::npos ? 1 : state;
+}
+
+// 1,000 lines with a comment open from line 50 to line 650: entries
+// 1, 101, ..., 901, every saved state out of date but line 1's.
+class SavedStates : public LineIndex {
+protected:
+    void SetUp() override
+    {
+        LineIndex::SetUp();
+        std::vector<std::string> lines = Lines(1000);
+        lines[49] = "/* open\r\n";
+        lines[649] = "close */\r\n";
+        ASSERT_TRUE(LoadLines(lines));
+        g_testHooks.scanSurround = ScanComments;
+        g_testHooks.surroundLinesScanned = 0;
+        DrawColor.multiLineSyntax = 1;
+    }
+    void TearDown() override
+    {
+        g_testHooks.scanSurround = NULL;
+        DrawColor.multiLineSyntax = 0;
+        LineIndex::TearDown();
+    }
+    TMPOFFSET *Entry(DWORD line) { return SearchTmpOffsetLine(line); }
+};
+
+// Asking for one entry's state scans from line 1 up to it once, leaves
+// every entry passed valid, and asks nothing again later.
+TEST_F(SavedStates, AnEntrysStateIsScannedOnceFromTheNearestValidEntry)
+{
+    EXPECT_EQ(GetTmpOffsetSurround(Entry(601)), 1);
+    EXPECT_EQ(g_testHooks.surroundLinesScanned, 600);
+    const struct { DWORD line; WORD state; BYTE valid; } after[] = {
+        {101, 1, 1}, {501, 1, 1}, {601, 1, 1}, {701, 0, 0}};
+    for (const auto &a : after) {
+        EXPECT_EQ(Entry(a.line)->surroundValid, a.valid) << a.line;
+        if (a.valid) {
+            EXPECT_EQ(Entry(a.line)->surround, a.state) << a.line;
+        }
+    }
+    EXPECT_EQ(GetTmpOffsetSurround(Entry(601)), 1);
+    EXPECT_EQ(GetTmpOffsetSurround(Entry(701)), 0);
+    EXPECT_EQ(g_testHooks.surroundLinesScanned, 700) << "only lines 601-700 were new";
+    EXPECT_EQ(GetTmpOffsetSurround(NULL), 0);
+    EXPECT_EQ(GetTmpOffsetSurround(Entry(1) + TmpOffsetMng.count), 0) << "past the last entry";
+}
+
+// A loaded node may be newer than its record: its text is the one scanned.
+TEST_F(SavedStates, ALoadedNodesTextIsScannedBeforeItsRecord)
+{
+    SetNodeText(LoadLineNode(650), "not closed\r\n");
+    EXPECT_EQ(GetTmpOffsetSurround(Entry(901)), 1);
+    EXPECT_EQ(RecordText(LineOffset(650)), "close */\r\n");
+}
+
+// After an edit, the scan starts at the nearest valid entry and stops at
+// the first entry that already holds the running state; without carrying
+// constructs nothing is scanned.
+TEST_F(SavedStates, AnUpdateScansOnlyUntilAnEntryAlreadyAgrees)
+{
+    ASSERT_EQ(GetTmpOffsetSurround(Entry(901)), 0);
+    g_testHooks.surroundLinesScanned = 0;
+    EXPECT_EQ(UpdateTmpOffsetSurround(320), 1);
+    EXPECT_EQ(g_testHooks.surroundLinesScanned, 100) << "lines 301-400, then entry 401 agrees";
+
+    SetNodeText(LoadLineNode(650), "not closed\r\n");
+    ClearTmpOffsetSurroundFrom(650);
+    g_testHooks.surroundLinesScanned = 0;
+    EXPECT_EQ(UpdateTmpOffsetSurround(650), 1);
+    EXPECT_EQ(g_testHooks.surroundLinesScanned, 300) << "from entry 601 to the last entry";
+    for (DWORD line = 701; line <= 901; line += 100)
+        EXPECT_EQ(Entry(line)->surround, 1) << line;
+
+    DrawColor.multiLineSyntax = 0;
+    g_testHooks.surroundLinesScanned = 0;
+    EXPECT_EQ(UpdateTmpOffsetSurround(650), -1);
+    EXPECT_EQ(g_testHooks.surroundLinesScanned, 0);
 }
 
 // ---- Blocks ----

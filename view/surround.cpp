@@ -4,6 +4,7 @@
    only the saved states of the line-number index. */
 #include "view.h"
 #include "shell.h"
+#include "qn_testhooks.h"
 
 WORD GetLineEndSurround(const LINEDATA_STRC *node)
 {
@@ -21,4 +22,19 @@ void InvalidateSurroundFrom(DWORD line)
         if (entries[i].lineNo >= line && entries[i].lineNo > 1)
             entries[i].surroundValid = 0;
     }
+}
+
+DWORD UpdateSurroundState(const BYTE *text, int length)
+{
+#ifdef QN_TEST_BUILD
+    g_testHooks.surroundLinesScanned++;
+    if (g_testHooks.scanSurround) {
+        SurroundSymbol.state = g_testHooks.scanSurround(text, length, SurroundSymbol.state);
+        return SurroundSymbol.state;
+    }
+#endif
+    /* no keyword page is read yet, so colouring is off and nothing carries */
+    (void)text;
+    (void)length;
+    return 0;
 }
