@@ -81,4 +81,17 @@ static_assert(QN_MAX_DELLINE_RING <= 0x3FFFFFFF, "the ring's byte size must fit 
 static_assert(QN_PATH_SIZE - 2 + sizeof(" [ ") - 1 + sizeof(" ]") - 1 + sizeof(" *") <= QN_TITLE_SIZE,
               "the longest title fits");
 
+/* Memory sizes read from the shared settings are bounded by what the
+   settings dialogs can store: the undo buffer in units of 102,400 bytes from
+   1 to 999, the deleted-line ring from 100 to 999,999 entries (six digits),
+   the cache page within what the cache accepts. */
+#define QN_UNDO_SIZE_UNIT       102400
+#define QN_MIN_UNDO_SIZE        QN_UNDO_SIZE_UNIT
+#define QN_MAX_UNDO_SIZE        (999u * QN_UNDO_SIZE_UNIT)
+#define QN_MIN_DELLINE_SETTING  100
+#define QN_MAX_DELLINE_SETTING  999999
+static_assert(QN_MAX_DELLINE_SETTING <= QN_MAX_DELLINE_RING, "the ring the dialog allows can be made");
+static_assert(QN_DEFAULT_UNDO_SIZE >= QN_MIN_UNDO_SIZE && QN_DEFAULT_UNDO_SIZE <= QN_MAX_UNDO_SIZE,
+              "the default undo size lies in the dialog's range");
+
 #endif
