@@ -27,6 +27,7 @@
                                      made as the definition reader makes them
      @PROBE_LOADKV1@ <headerOnly>    DONE <rc>: LoadKv1File(headerOnly)
      @PROBE_BGIMAGE@ <path>          DONE <rc>: EntryBGImageList(path)
+     @PROBE_MARGINS@ <a> <b> <c> <d> DONE <rc>: SetPrintMarginSettingData
    It is built against the test build of the engine, so message boxes are
    recorded, never shown.
    Usage: probe_instance.exe <editor command line> */
@@ -172,6 +173,14 @@ static void EntryBGImage(const char *arg)
     Report("DONE %d", EntryBGImageList(arg));
 }
 
+static void SetMargins(const char *arg)
+{
+    unsigned long m[4] = {0, 0, 0, 0};
+    sscanf(arg, "%lu %lu %lu %lu", &m[0], &m[1], &m[2], &m[3]);
+    const DWORD margins[4] = {(DWORD)m[0], (DWORD)m[1], (DWORD)m[2], (DWORD)m[3]};
+    Report("DONE %d", SetPrintMarginSettingData(margins));
+}
+
 /* Runs a verb; 0 when text is none. */
 static int RunVerb(const char *text)
 {
@@ -186,6 +195,7 @@ static int RunVerb(const char *text)
         {"@PROBE_KEYWORDPAGES@", MakeKeywordPages},
         {"@PROBE_LOADKV1@", LoadKv1},
         {"@PROBE_BGIMAGE@", EntryBGImage},
+        {"@PROBE_MARGINS@", SetMargins},
     };
     for (const auto &v : verbs) {
         size_t n = strlen(v.verb);

@@ -1056,6 +1056,25 @@ TEST_F(Kv1File, WriterWaitsForAHeldFileThenReports)
     EXPECT_EQ(Quit(a), 0);
 }
 
+// Print margins are stored and saved when they change; the same margins
+// again write nothing, so a held file does not matter then.
+TEST_F(Kv1File, PrintMarginsAreSavedOnlyWhenChanged)
+{
+    Probe &a = StartOn(fresh);
+    EXPECT_EQ(Ask(a, "@PROBE_MARGINS@ 10 20 30 40", "DONE "), "1");
+    std::string bytes = ReadWholeFile(kv1);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(DwordAt(bytes, kBlock + 1100 + 4 * i), (DWORD)(10 * (i + 1)));
+    HANDLE held = CreateFileA(kv1.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(Ask(a, "@PROBE_MARGINS@ 10 20 30 40", "DONE "), "1");
+    EXPECT_LT(GetTickCount() - start, 2000u) << "nothing to write, nothing to wait for";
+    EXPECT_EQ(messages, "0 ");
+    CloseHandle(held);
+    EXPECT_EQ(Quit(a), 0);
+}
+
 // The background-image list: the latest image first, an equal entry (any
 // case) dropped, and the oldest entries dropped once the list would pass
 // its field.
