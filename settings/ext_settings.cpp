@@ -193,9 +193,21 @@ void FillNewExtSettingData(EXTSETTINGDATA *record, const char *key)
 
 #define QN_EXT_LIST_ITEMS 64   /* items of one extension list that are stored */
 
+/* 1 when item stands among the first count items. */
+static int IsListedBefore(char items[][QN_EXT_KEY_SIZE], int count, const char *item)
+{
+    for (int i = 0; i < count; i++) {
+        if (strcmp(items[i], item) == 0)
+            return 1;
+    }
+    return 0;
+}
+
 /* The items of an extension list, each a dot, the extension and maybe a
    colon and an identifier, lower-cased; an empty list is ".???". Items
-   too long for a key are skipped. The count. */
+   too long for a key are skipped, and so is an item listed twice, which
+   would otherwise be appended as a second record that no lookup finds.
+   The count. */
 static int SplitExtList(const char *list, char items[][QN_EXT_KEY_SIZE])
 {
     if (list == NULL || list[0] == 0) {
@@ -210,7 +222,7 @@ static int SplitExtList(const char *list, char items[][QN_EXT_KEY_SIZE])
             memcpy(items[count], p, (size_t)length);
             items[count][length] = 0;
             StrCnvUpperToLower(items[count]);
-            count++;
+            count += !IsListedBefore(items, count, items[count]);
         }
         p = next;
     }

@@ -15,9 +15,11 @@
    file-name record removed). Other verbs in its mailslot, each answered
    with its line and then MESSAGES (the boxes the verb asked for):
      @PROBE_COMMON@                  COMMON undo= ring= page= result= ext=
-                                     (the shared block, read at this use)
-     @PROBE_SETUNDO@ <bytes>         DONE <rc>: the block written back with
-                                     that undo size (SetSettingData)
+                                     (the shared block, read at this use and
+                                     kept, as a settings dialog keeps it)
+     @PROBE_SETUNDO@ <bytes>         DONE <rc>: the kept block (else one read
+                                     now) written back with that undo size
+                                     (SetSettingData)
      @PROBE_ENTRYEXT@ <part> <n> <list>  DONE <rc>: tab size and print
                                      character height n in force, then
                                      EntryExtSettingData(part, list)
@@ -91,13 +93,16 @@ static const char *EditorCommandLine(void)
     return p;
 }
 
+static COMMONSETTINGDATA s_keptBlock;
+static int s_blockKept;
+
 static void ReportCommon(void)
 {
-    COMMONSETTINGDATA c;
+    COMMONSETTINGDATA &c = s_keptBlock;
     int took = WaitMMFileMutex();
-    int copied = CopySettingDataMMFile(&c);
+    s_blockKept = CopySettingDataMMFile(&c);
     ReleaseMMFileMutexTaken(took);
-    if (!copied)
+    if (!s_blockKept)
         memset(&c, 0, sizeof(c));
     Report("COMMON undo=%lu ring=%lu page=%lu result=%lu ext=%d", (unsigned long)c.undoBufferSize,
            (unsigned long)c.deletedLineMax, (unsigned long)c.cachePageSize, (unsigned long)c.resultLineLimit,
@@ -106,9 +111,10 @@ static void ReportCommon(void)
 
 static void SetUndoSize(const char *arg)
 {
-    COMMONSETTINGDATA c;
+    COMMONSETTINGDATA &c = s_keptBlock;
     int took = WaitMMFileMutex();
-    int rc = CopySettingDataMMFile(&c);
+    int rc = s_blockKept || CopySettingDataMMFile(&c);
+    s_blockKept = 0;
     c.undoBufferSize = (DWORD)strtoul(arg, NULL, 10);
     rc = rc && SetSettingData(&c);
     ReleaseMMFileMutexTaken(took);

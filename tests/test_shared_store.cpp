@@ -830,6 +830,18 @@ TEST_F(Kv1File, LaterEditorsSeeTheSettingsAndTheirChanges)
     Probe &c = Begin("Gamma.txt");
     EXPECT_EQ(c.Wait("SETTINGS "), "undo=3072000 ring=500 page=65536 result=30000");
     EXPECT_EQ(Quit(c), 0);
+
+    // A block copied out before another editor added a record, written back
+    // whole, keeps the record: the count is the settings data's own.
+    Ask(a, "@PROBE_COMMON@", "COMMON ");
+    Probe &d = Begin("Delta.txt");
+    EXPECT_EQ(Ask(d, "@PROBE_ENTRYEXT@ 0 5 .h.H", "DONE "), "1");
+    EXPECT_EQ(Ask(a, "@PROBE_SETUNDO@ 4096000", "DONE "), "1");
+    EXPECT_EQ(Ask(d, "@PROBE_COMMON@", "COMMON "), "undo=4096000 ring=500 page=65536 result=30000 ext=1");
+    Kv1Image after(ReadWholeFile(kv1));
+    EXPECT_EQ(after.Keys(), (std::vector<std::string>{".???", ".h"})) << "one record for an extension listed twice";
+    EXPECT_EQ(after.block.extCount, 1);
+    EXPECT_EQ(Quit(d), 0);
     EXPECT_EQ(Quit(a), 0);
 }
 
