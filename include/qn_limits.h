@@ -90,6 +90,8 @@ static_assert(QN_PATH_SIZE - 2 + sizeof(" [ ") - 1 + sizeof(" ]") - 1 + sizeof("
 #define QN_MAX_UNDO_SIZE        (999u * QN_UNDO_SIZE_UNIT)
 #define QN_MIN_DELLINE_SETTING  100
 #define QN_MAX_DELLINE_SETTING  999999
+#define QN_TAB_SIZE_MAX         16       /* half-width characters of a tab */
+#define QN_LINE_SPACING_MAX     100      /* pixels added to a row */
 static_assert(QN_MAX_DELLINE_SETTING <= QN_MAX_DELLINE_RING, "the ring the dialog allows can be made");
 static_assert(QN_DEFAULT_UNDO_SIZE >= QN_MIN_UNDO_SIZE && QN_DEFAULT_UNDO_SIZE <= QN_MAX_UNDO_SIZE,
               "the default undo size lies in the dialog's range");

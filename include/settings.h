@@ -238,6 +238,9 @@ void SetDisplayExtSettingData(EXTSETTINGDATA *record);
 void SetPrintExtSettingData(EXTSETTINGDATA *record);
 void SetBGImageExtSettingData(EXTSETTINGDATA *record);
 void SetAreaSelExtSettingData(EXTSETTINGDATA *record);
+/* Ends every text field of a record read from a file or a mapping within
+   itself. */
+void EndExtRecordTexts(EXTSETTINGDATA *record);
 /* A new record of key with all four parts from the values in force. */
 void FillNewExtSettingData(EXTSETTINGDATA *record, const char *key);
 /* Copies the record whose key equals key (lower-cased by the caller) into

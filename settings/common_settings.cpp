@@ -105,8 +105,7 @@ void SanitizeCommonSettingData(COMMONSETTINGDATA *c)
     c->kind = QN_AREA_SETTING;
     memset(c->identStr, 0, sizeof(c->identStr));
     lstrcpynA(c->identStr, QN_SETTING_IDENT, sizeof(c->identStr));
-    if (c->extCount < 0 || c->extCount > (int)QN_EXT_RECORD_MAX - 1)
-        c->extCount = c->extCount < 0 ? 0 : (short)(QN_EXT_RECORD_MAX - 1);
+    c->extCount = (short)(CountExtRecords(c->extCount) - 1);
     c->undoBufferSize = ClampValue(c->undoBufferSize, QN_MIN_UNDO_SIZE, QN_MAX_UNDO_SIZE);
     c->deletedLineMax = ClampValue(c->deletedLineMax, QN_MIN_DELLINE_SETTING, QN_MAX_DELLINE_SETTING);
     c->cachePageSize = ClampValue(c->cachePageSize, QN_MIN_PAGE_SIZE, QN_MAX_PAGE_SIZE);

@@ -111,18 +111,23 @@ void SetDefaultExtSettingInForce(void)
     MakeProgramPath(r->bgDefaultImage, sizeof(r->bgDefaultImage), "背景画像\\sample1.jpg");
 }
 
-/* The records the settings data hold: extCount + 1, bounded by the mapping. */
-static int RecordCount(const COMMONSETTINGDATA *block)
+int CountExtRecords(int extCount)
 {
-    int count = block->extCount + 1;
+    int count = extCount + 1;
     if (count < 1)
         return 1;
     return count > (int)QN_EXT_RECORD_MAX ? (int)QN_EXT_RECORD_MAX : count;
 }
 
-static EXTSETTINGDATA *RecordAt(BYTE *view, int index)
+EXTSETTINGDATA *ExtRecordAt(BYTE *view, int index)
 {
     return (EXTSETTINGDATA *)(view + sizeof(COMMONSETTINGDATA) + (size_t)index * sizeof(EXTSETTINGDATA));
+}
+
+/* The records the mapped settings view holds. */
+static int RecordCount(const BYTE *view)
+{
+    return CountExtRecords(((const COMMONSETTINGDATA *)view)->extCount);
 }
 
 /* 1 when the record's key, bounded by its field, equals key. */
@@ -135,11 +140,12 @@ static int HasKey(const EXTSETTINGDATA *record, const char *key)
    remembered number is used when it still holds the key. */
 static int FindRecord(BYTE *view, const char *key)
 {
-    int count = RecordCount((const COMMONSETTINGDATA *)view);
-    if (s_lastIndex >= 0 && s_lastIndex < count && strcmp(s_lastKey, key) == 0 && HasKey(RecordAt(view, s_lastIndex), key))
+    int count = RecordCount(view);
+    if (s_lastIndex >= 0 && s_lastIndex < count && strcmp(s_lastKey, key) == 0 &&
+        HasKey(ExtRecordAt(view, s_lastIndex), key))
         return s_lastIndex;
     for (int i = 0; i < count; i++) {
-        if (HasKey(RecordAt(view, i), key)) {
+        if (HasKey(ExtRecordAt(view, i), key)) {
             lstrcpynA(s_lastKey, key, sizeof(s_lastKey));
             s_lastIndex = i;
             return i;
@@ -154,7 +160,7 @@ int SearchExtSettingData(EXTSETTINGDATA *out, const char *key)
         return 0;
     int index = FindRecord(g_pSettingView, key);
     if (index >= 0)
-        memcpy(out, RecordAt(g_pSettingView, index), sizeof(*out));
+        memcpy(out, ExtRecordAt(g_pSettingView, index), sizeof(*out));
     DestroySettingDataMMFileView2();
     return index >= 0;
 }
@@ -183,6 +189,29 @@ static void RefillPart(EXTSETTINGDATA *record, int part)
     }
 }
 
+void EndExtRecordTexts(EXTSETTINGDATA *r)
+{
+    struct {
+        char *text;
+        int size;
+    } const texts[] = {
+        {r->key, sizeof(r->key)},
+        {r->lineNumFont.lfFaceName, sizeof(r->lineNumFont.lfFaceName)},
+        {r->editFont.lfFaceName, sizeof(r->editFont.lfFaceName)},
+        {r->displayExtList, sizeof(r->displayExtList)},
+        {r->printFaceName, sizeof(r->printFaceName)},
+        {r->printHeader, sizeof(r->printHeader)},
+        {r->printFooter, sizeof(r->printFooter)},
+        {r->printExtList, sizeof(r->printExtList)},
+        {r->bgSlideFolder, sizeof(r->bgSlideFolder)},
+        {r->bgDefaultImage, sizeof(r->bgDefaultImage)},
+        {r->bgExtList, sizeof(r->bgExtList)},
+        {r->areaExtList, sizeof(r->areaExtList)},
+    };
+    for (const auto &t : texts)
+        t.text[t.size - 1] = 0;
+}
+
 void FillNewExtSettingData(EXTSETTINGDATA *record, const char *key)
 {
     memset(record, 0, sizeof(*record));
@@ -191,7 +220,9 @@ void FillNewExtSettingData(EXTSETTINGDATA *record, const char *key)
         RefillPart(record, part);
 }
 
-#define QN_EXT_LIST_ITEMS 64   /* items of one extension list that are stored */
+/* Items of one extension list: a list is at most an apply list's text,
+   and every item takes a dot and a name. */
+#define QN_EXT_LIST_ITEMS (QN_EXT_APPLY_LIST_SIZE / 2)
 
 /* 1 when item stands among the first count items. */
 static int IsListedBefore(char items[][QN_EXT_KEY_SIZE], int count, const char *item)
@@ -233,9 +264,9 @@ static int SplitExtList(const char *list, char items[][QN_EXT_KEY_SIZE])
    a used item is blotted out. */
 static void RefillListedRecords(BYTE *view, int part, char items[][QN_EXT_KEY_SIZE], int itemCount)
 {
-    int count = RecordCount((const COMMONSETTINGDATA *)view);
+    int count = RecordCount(view);
     for (int i = 0; i < count; i++) {
-        EXTSETTINGDATA *record = RecordAt(view, i);
+        EXTSETTINGDATA *record = ExtRecordAt(view, i);
         for (int k = 0; k < itemCount; k++) {
             if (items[k][0] != (char)0xFF && HasKey(record, items[k])) {
                 RefillPart(record, part);
@@ -250,7 +281,7 @@ static void RefillListedRecords(BYTE *view, int part, char items[][QN_EXT_KEY_SI
    has room; the records appended. */
 static int AppendListedRecords(BYTE *view, char items[][QN_EXT_KEY_SIZE], int itemCount)
 {
-    int count = RecordCount((const COMMONSETTINGDATA *)view);
+    int count = RecordCount(view);
     int appended = 0;
     for (int k = 0; k < itemCount; k++) {
         if (items[k][0] == (char)0xFF)
@@ -259,7 +290,7 @@ static int AppendListedRecords(BYTE *view, char items[][QN_EXT_KEY_SIZE], int it
             ShowFailure(kRecordsFullMessage, MB_TOPMOST | MB_ICONERROR);
             break;
         }
-        FillNewExtSettingData(RecordAt(view, count + appended), items[k]);
+        FillNewExtSettingData(ExtRecordAt(view, count + appended), items[k]);
         appended++;
     }
     return appended;
@@ -276,7 +307,7 @@ int EntryExtSettingData(int part, const char *list)
     }
     COMMONSETTINGDATA *block = (COMMONSETTINGDATA *)g_pSettingView;
     RefillListedRecords(g_pSettingView, part, items, itemCount);
-    int count = RecordCount(block);
+    int count = RecordCount(g_pSettingView);
     count += AppendListedRecords(g_pSettingView, items, itemCount);
     block->extCount = (short)(count - 1);
     SaveKv1AllSettingData(count - 1);
@@ -307,16 +338,17 @@ static void ApplyExtRecord(const EXTSETTINGDATA *record)
     memcpy(&g_extSettingInForce, record, sizeof(g_extSettingInForce));
     for (const DISPLAYFLAG &flag : kDisplayFlags)
         *SettingFlag(&flag) = *((const BYTE *)record + flag.recordOffset) ? 1 : 0;
-    s->tabSize = record->tabSize ? record->tabSize : 4;
-    s->lineSpacing = record->lineSpacing ? record->lineSpacing : 1;
-    s->colorScheme = record->colorScheme;
+    s->tabSize = record->tabSize == 0 ? 4 : record->tabSize > QN_TAB_SIZE_MAX ? QN_TAB_SIZE_MAX : record->tabSize;
+    s->lineSpacing = record->lineSpacing == 0                   ? 1
+                     : record->lineSpacing > QN_LINE_SPACING_MAX ? QN_LINE_SPACING_MAX
+                                                                 : record->lineSpacing;
+    s->colorScheme = record->colorScheme ? 1 : 0;
     SetDefaultColorTable(s->colorScheme, 1);
     memcpy(s->colorIndex, record->colorIndex, sizeof(s->colorIndex));
     memcpy(s->palette, record->palette, sizeof(s->palette));
     ApplyColorIndex();
     EXTSETTINGDATA *f = &g_extSettingInForce;
-    f->bgSlideFolder[sizeof(f->bgSlideFolder) - 1] = 0;
-    f->bgDefaultImage[sizeof(f->bgDefaultImage) - 1] = 0;
+    EndExtRecordTexts(f);
     DWORD image = GetFileAttributesA(f->bgDefaultImage);
     DWORD folder = GetFileAttributesA(f->bgSlideFolder);
     if (image == INVALID_FILE_ATTRIBUTES || (image & FILE_ATTRIBUTE_DIRECTORY))

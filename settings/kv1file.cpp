@@ -148,21 +148,9 @@ static int WriteAll(HANDLE h, const void *data, DWORD bytes)
     return WriteFile(h, data, bytes, &written, NULL) && written == bytes;
 }
 
-static EXTSETTINGDATA *RecordAt(BYTE *view, int index)
-{
-    return (EXTSETTINGDATA *)(view + sizeof(COMMONSETTINGDATA) + (size_t)index * sizeof(EXTSETTINGDATA));
-}
-
 static DWORD SettingBytes(int records)
 {
     return (DWORD)(sizeof(COMMONSETTINGDATA) + (size_t)records * sizeof(EXTSETTINGDATA));
-}
-
-/* Records of a block that the mapping can hold. */
-static int BlockRecords(const COMMONSETTINGDATA *block)
-{
-    int count = block->extCount + 1;
-    return count < 1 ? 1 : count > (int)QN_EXT_RECORD_MAX ? (int)QN_EXT_RECORD_MAX : count;
 }
 
 int CreateKv1File(const char *path)
@@ -173,7 +161,7 @@ int CreateKv1File(const char *path)
     if (!CreateSettingDataMMFileView(0))
         return 0;
     HANDLE h = OpenKv1File(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
-    int records = BlockRecords((const COMMONSETTINGDATA *)g_pSettingView);
+    int records = CountExtRecords(((const COMMONSETTINGDATA *)g_pSettingView)->extCount);
     int written = h != INVALID_HANDLE_VALUE && WriteAll(h, kKv1Signature, QN_KV1_SIGNATURE_SIZE) &&
                   WriteAll(h, g_pSettingView, SettingBytes(records));
     if (h != INVALID_HANDLE_VALUE)
@@ -207,8 +195,7 @@ int SaveKv1SettingData2(void)
 
 int SaveKv1AllSettingData(int count)
 {
-    int records = count < 0 ? 1 : count + 1 > (int)QN_EXT_RECORD_MAX ? (int)QN_EXT_RECORD_MAX : count + 1;
-    return WriteKv1Settings(g_pSettingViewKept, SettingBytes(records), 1, kSaveAllFailedMessage);
+    return WriteKv1Settings(g_pSettingViewKept, SettingBytes(CountExtRecords(count)), 1, kSaveAllFailedMessage);
 }
 
 /* The names of the keyword pages into names (lower-cased), each page's
@@ -240,13 +227,13 @@ static int ReadKeywordPages(const COMMONSETTINGDATA *block, char names[][QN_EXT_
     return count;
 }
 
-/* Reads record index of the file into record with its key ended and
-   lower-cased; the first one always carries the default key. */
+/* Reads record index of the file into record with its texts ended and
+   its key lower-cased; the first one always carries the default key. */
 static int ReadKv1Record(HANDLE h, EXTSETTINGDATA *record, int index)
 {
     if (!ReadAll(h, record, sizeof(*record)))
         return 0;
-    record->key[sizeof(record->key) - 1] = 0;
+    EndExtRecordTexts(record);
     StrCnvUpperToLower(record->key);
     if (index == 0)
         lstrcpynA(record->key, ".???", sizeof(record->key));
@@ -271,7 +258,7 @@ static int ReadKv1Records(HANDLE h, BYTE *view, int wanted, char names[][QN_EXT_
     for (int i = 0; i < wanted && ReadKv1Record(h, &record, i); i++) {
         if (i > 0 && pages > 0 && !SearchExtNameArray(record.key, names, pages))
             continue;
-        memcpy(RecordAt(view, kept++), &record, sizeof(record));
+        memcpy(ExtRecordAt(view, kept++), &record, sizeof(record));
     }
     return kept > 0 ? kept : 1;
 }
@@ -298,7 +285,7 @@ static int ReadKv1SettingData(HANDLE h, int headerOnly)
         block.extCount = shared->extCount;  /* the records are read with the second pass */
     SanitizeCommonSettingData(&block);
     int pages = headerOnly ? 0 : ReadKeywordPages(&block, names);
-    int kept = headerOnly ? BlockRecords(&block) : ReadKv1Records(h, g_pSettingView, BlockRecords(&block), names, pages);
+    int kept = headerOnly ? CountExtRecords(block.extCount) : ReadKv1Records(h, g_pSettingView, CountExtRecords(block.extCount), names, pages);
     block.extCount = (short)(kept - 1);
     memcpy(shared, &block, sizeof(block));
     int rewrite = !headerOnly && (kept != stored || !HasKv1Size(h, kept));

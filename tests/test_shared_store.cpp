@@ -963,7 +963,8 @@ TEST_F(Kv1File, RecordsWithoutKeywordPageArePrunedOnlyWhenPagesExist)
 // Storing one part for a list of extensions refills that part of the
 // records that exist and appends whole records for the others; the file
 // follows. Applying a key falls back to ".???", reads stored zeros as the
-// built-in tab size and spacing, and switches off an image that is gone.
+// built-in tab size and spacing and bounds larger ones, and switches off an
+// image that is gone.
 TEST_F(Kv1File, StoredPartsAndAppliedRecords)
 {
     Kv1Image image(fresh);
@@ -1004,6 +1005,9 @@ TEST_F(Kv1File, StoredPartsAndAppliedRecords)
     SharedRecord(store, 1)->lineSpacing = 0;
     EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=4 spacing=1 print=5 image=0");
     EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .c", "EXT "), "tab=4 spacing=1 print=26 image=0") << "gone: .???";
+    SharedRecord(store, 1)->tabSize = 200;
+    SharedRecord(store, 1)->lineSpacing = 250;
+    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=16 spacing=100 print=5 image=0") << "bounded";
 
     // The stored image is used while its file exists.
     std::string picture = File("picture.jpg");
@@ -1011,9 +1015,9 @@ TEST_F(Kv1File, StoredPartsAndAppliedRecords)
     EXTSETTINGDATA *h = SharedRecord(store, 1);
     h->bgFlags[QN_BG_FLAG_ENABLE] = 1;
     lstrcpynA(h->bgDefaultImage, picture.c_str(), sizeof(h->bgDefaultImage));
-    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=4 spacing=1 print=5 image=1");
+    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=16 spacing=100 print=5 image=1");
     DeleteFileA(picture.c_str());
-    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=4 spacing=1 print=5 image=0");
+    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=16 spacing=100 print=5 image=0");
 
     // A full settings data take no further record, and say so.
     SharedBlock(store)->extCount = (short)(QN_EXT_RECORD_MAX - 1);
