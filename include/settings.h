@@ -196,7 +196,8 @@ void SetDefaultCommonSettingData(COMMONSETTINGDATA *block);
 void SanitizeCommonSettingData(COMMONSETTINGDATA *block);
 /* The common settings kept in APPDATA from a block. */
 void TakeAppCommonSettings(const COMMONSETTINGDATA *block);
-/* Caller holds the main mutex. 1, or 0 when the view cannot be mapped. */
+/* The shared block, sanitized, into out; caller holds the main mutex. 1,
+   or 0 when the view cannot be mapped. */
 int CopySettingDataMMFile(COMMONSETTINGDATA *out);
 /* Writes a whole common block into the settings data (its kind,
    identification and record count stay those of the mapping, which only

@@ -133,6 +133,7 @@ int CopySettingDataMMFile(COMMONSETTINGDATA *out)
         return 0;
     memcpy(out, g_pSettingView, sizeof(*out));
     DestroySettingDataMMFileView();
+    SanitizeCommonSettingData(out);
     return 1;
 }
 
@@ -154,7 +155,6 @@ int SetCommonSettingData(void)
     COMMONSETTINGDATA c;
     if (!CopySettingDataMMFile(&c))
         return 0;
-    SanitizeCommonSettingData(&c);
     SETTINGDATA *s = &SettingData;
     s->compileSave = c.compileSave;
     s->compileSecondFlag = c.compileSecondFlag;
@@ -264,11 +264,7 @@ int CanOpenSettingFile(const char *name)
     char folder[QN_PATH_SIZE];
     if (!CopySettingDataMMFile(&c))
         return 0;
-    int length = 0;
-    while (length < (int)sizeof(c.settingFolder) - 1 && c.settingFolder[length] != 0)
-        length++;
-    memcpy(folder, c.settingFolder, (size_t)length);
-    folder[length] = 0;
+    lstrcpynA(folder, c.settingFolder, sizeof(folder));
     int n = CheckAndAddEN(folder, sizeof(folder)) ? _snprintf(path, sizeof(path), "%s%s", folder, name) : -1;
     if (n < 0 || n >= (int)sizeof(path))
         return 0;

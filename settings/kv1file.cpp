@@ -284,8 +284,9 @@ static int ReadKv1SettingData(HANDLE h, int headerOnly)
     if (headerOnly)
         block.extCount = shared->extCount;  /* the records are read with the second pass */
     SanitizeCommonSettingData(&block);
-    int pages = headerOnly ? 0 : ReadKeywordPages(&block, names);
-    int kept = headerOnly ? CountExtRecords(block.extCount) : ReadKv1Records(h, g_pSettingView, CountExtRecords(block.extCount), names, pages);
+    int kept = CountExtRecords(block.extCount);
+    if (!headerOnly)
+        kept = ReadKv1Records(h, g_pSettingView, kept, names, ReadKeywordPages(&block, names));
     block.extCount = (short)(kept - 1);
     memcpy(shared, &block, sizeof(block));
     int rewrite = !headerOnly && (kept != stored || !HasKv1Size(h, kept));
