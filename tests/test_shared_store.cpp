@@ -887,6 +887,42 @@ TEST_F(Kv1File, DamagedValuesAreBoundedAndTheFileRewritten)
     }
 }
 
+// The common block is read before the definition files, so the settings
+// folder it names is where they are looked for.
+TEST_F(Kv1File, SettingsFolderOfTheFileIsWhereDefinitionsAreRead)
+{
+    std::string settings = folder + "settingfile";
+    CreateDirectoryA(settings.c_str(), NULL);
+    for (const char *name : {"Quillnote.kdf", "firstread.kwd"})
+        WriteWholeFile(settings + "\\" + name, "");
+    Kv1Image image(fresh);
+    lstrcpynA(image.block.settingFolder, settings.c_str(), sizeof(image.block.settingFolder));
+    Probe &a = StartOn(image.Bytes());
+    EXPECT_EQ(messages, "0 ") << "both definition files were found there";
+    EXPECT_EQ(Quit(a), 0);
+    EXPECT_EQ(std::string(Kv1Image(ReadWholeFile(kv1)).block.settingFolder), settings);
+}
+
+// More records than the settings data can hold: the ones that fit are
+// read, and the file is cut to them.
+TEST_F(Kv1File, RecordsBeyondTheSettingsDataAreCut)
+{
+    Kv1Image image(fresh);
+    for (int i = 1; i < (int)QN_EXT_RECORD_MAX + 8; i++) {
+        char key[16];
+        _snprintf(key, sizeof(key), ".e%d", i);
+        image.Add(key, 4);
+    }
+    Probe &a = StartOn(image.Bytes());
+    std::string common = Ask(a, "@PROBE_COMMON@", "COMMON ");
+    EXPECT_EQ(common.substr(common.rfind(' ') + 1), "ext=721");
+    EXPECT_EQ(Quit(a), 0);
+    Kv1Image after(ReadWholeFile(kv1));
+    EXPECT_EQ(after.records.size(), QN_EXT_RECORD_MAX);
+    EXPECT_EQ(after.block.extCount, (short)(QN_EXT_RECORD_MAX - 1));
+    EXPECT_EQ(std::string(after.records.back().key), ".e721");
+}
+
 // A file that is not ours, or too short for the common block, is replaced
 // by one written from the built-in values.
 TEST_F(Kv1File, ForeignOrShortFileIsReplaced)
