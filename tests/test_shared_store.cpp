@@ -1,9 +1,11 @@
-// The store shared by all editors of one Windows user, seen from outside:
-// real processes (probe_instance, which starts the way the editor does)
-// meet in the real named mappings, mutexes and mailslots of the Wine
-// prefix, and the test reads and patches the mappings by name. The objects'
-// names are fixed by the user name alone, so the scenarios run one after
-// another in this one program, each starting and ending without a store.
+// The store shared by all editors of one Windows user, and the settings
+// file that outlives them, seen from outside: real processes
+// (probe_instance, which starts the way the editor does) meet in the real
+// named mappings, mutexes and mailslots of the Wine prefix and in the
+// settings file the registry names, and the test reads and patches the
+// mappings and the file. The objects' names are fixed by the user name
+// alone, so the scenarios run one after another in this one program, each
+// starting and ending without a store.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <deque>
@@ -1054,6 +1056,7 @@ TEST_F(Kv1File, StoredPartsAndAppliedRecords)
     EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=16 spacing=100 print=5 image=1");
     DeleteFileA(picture.c_str());
     EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=16 spacing=100 print=5 image=0");
+    EXPECT_EQ(messages, "0 ") << "switched off without a word";
 
     // A full settings data take no further record, and say so.
     SharedBlock(store)->extCount = (short)(QN_EXT_RECORD_MAX - 1);
