@@ -90,5 +90,19 @@ static_assert(QN_PATH_SIZE - 2 + sizeof(" [ ") - 1 + sizeof(" ]") - 1 + sizeof("
 #define QN_CARRY_AREA_SIZE      QN_MAX_LINE_LENGTH
 #define QN_FILE_WORK_AREA_SIZE  277504
 #define QN_LOAD_NODE_LINES      QN_LINE_WINDOW_SIZE  /* lines that get a node while a file is read */
+/* Memory sizes read from the shared settings are bounded by what the
+   settings dialogs can store: the undo buffer in units of 102,400 bytes from
+   1 to 999, the deleted-line ring from 100 to 999,999 entries (six digits),
+   the cache page within what the cache accepts. */
+#define QN_UNDO_SIZE_UNIT       102400
+#define QN_MIN_UNDO_SIZE        QN_UNDO_SIZE_UNIT
+#define QN_MAX_UNDO_SIZE        (999u * QN_UNDO_SIZE_UNIT)
+#define QN_MIN_DELLINE_SETTING  100
+#define QN_MAX_DELLINE_SETTING  999999
+#define QN_TAB_SIZE_MAX         16       /* half-width characters of a tab */
+#define QN_LINE_SPACING_MAX     100      /* pixels added to a row */
+static_assert(QN_MAX_DELLINE_SETTING <= QN_MAX_DELLINE_RING, "the ring the dialog allows can be made");
+static_assert(QN_DEFAULT_UNDO_SIZE >= QN_MIN_UNDO_SIZE && QN_DEFAULT_UNDO_SIZE <= QN_MAX_UNDO_SIZE,
+              "the default undo size lies in the dialog's range");
 
 #endif

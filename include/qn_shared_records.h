@@ -222,6 +222,11 @@ static_assert(offsetof(COMMONSETTINGDATA, fontPoint) == 2728, "font size at 2728
 static_assert(offsetof(COMMONSETTINGDATA, bgImageList) == 2744, "image list at 2744");
 static_assert(offsetof(COMMONSETTINGDATA, extListCount) == 6124, "extension count at 6124");
 static_assert(offsetof(COMMONSETTINGDATA, extList) == 6128, "extension list at 6128");
+static_assert(offsetof(COMMONSETTINGDATA, extCapacity) == 52, "record capacity at 52");
+static_assert(offsetof(COMMONSETTINGDATA, bufferedDraw) == 58, "buffered drawing at 58");
+static_assert(offsetof(COMMONSETTINGDATA, deletedLineMax) == 72, "deleted-line ring at 72");
+static_assert(offsetof(COMMONSETTINGDATA, infoWinBufferSize) == 164, "information-window buffer at 164");
+static_assert(offsetof(COMMONSETTINGDATA, kbdMacroFolder) == 1905, "macro folder path at 1905");
 
 #define QN_EXT_KEY_SIZE         23
 #define QN_EXT_APPLY_LIST_SIZE  100
@@ -285,6 +290,18 @@ static_assert(offsetof(EXTSETTINGDATA, bgApplyDefault) == 1118, "background appl
 static_assert(offsetof(EXTSETTINGDATA, areaPatterns) == 1220, "range-set patterns at 1220");
 static_assert(offsetof(EXTSETTINGDATA, autoAreaSel) == 2789, "automatic range-set flag at 2789");
 static_assert(offsetof(EXTSETTINGDATA, areaExtList) == 2792, "range-set apply list at 2792");
+static_assert(offsetof(EXTSETTINGDATA, displayExtList) == 242, "display apply list at 242");
+static_assert(offsetof(EXTSETTINGDATA, printFlags) == 356, "print flags at 356");
+static_assert(offsetof(EXTSETTINGDATA, markSameStr) == 367, "same-string flags at 367");
+static_assert(offsetof(EXTSETTINGDATA, reserved371) == 371, "reserved byte at 371");
+static_assert(offsetof(EXTSETTINGDATA, printHeader) == 406, "print header at 406");
+static_assert(offsetof(EXTSETTINGDATA, printFooter) == 439, "print footer at 439");
+static_assert(offsetof(EXTSETTINGDATA, printExtList) == 474, "print apply list at 474");
+static_assert(offsetof(EXTSETTINGDATA, bgSlideFolder) == 587, "slide-show folder at 587");
+static_assert(offsetof(EXTSETTINGDATA, bgSlideInterval) == 1110, "slide interval at 1110");
+static_assert(offsetof(EXTSETTINGDATA, bgDarkness) == 1116, "darkness at 1116");
+static_assert(offsetof(EXTSETTINGDATA, bgExtList) == 1120, "background apply list at 1120");
+static_assert(offsetof(EXTSETTINGDATA, areaApplyDefault) == 2790, "range-set apply at 2790");
 
 /* The records that fit the settings-data mapping behind the common block. */
 #define QN_EXT_RECORD_MAX ((QN_SUB_MAPPING_SIZE - sizeof(COMMONSETTINGDATA)) / sizeof(EXTSETTINGDATA))

@@ -189,14 +189,79 @@ int CheckSharedStoreInvariants(const MMFILEHEADER *head, const FILENAMETABLE *ta
 
 /* The built-in common settings; folders are formed from the program folder. */
 void SetDefaultCommonSettingData(COMMONSETTINGDATA *block);
+/* A block read from a file or a mapping made safe to use: kind and
+   identification stamped, the record count bounded by the mapping, the
+   memory sizes bounded by what the settings dialogs allow, every text
+   field ended within itself. */
+void SanitizeCommonSettingData(COMMONSETTINGDATA *block);
 /* The common settings kept in APPDATA from a block. */
 void TakeAppCommonSettings(const COMMONSETTINGDATA *block);
-/* Caller holds the main mutex. 1, or 0 when the view cannot be mapped. */
+/* The shared block, sanitized, into out; caller holds the main mutex. 1,
+   or 0 when the view cannot be mapped. */
 int CopySettingDataMMFile(COMMONSETTINGDATA *out);
+/* Writes a whole common block into the settings data (its kind,
+   identification and record count stay those of the mapping, which only
+   the record code changes) and saves it to the ".kv1" file; the main mutex
+   is taken unless held. 1 once the settings data hold it (a failed save
+   has shown its message), 0 when the view cannot be mapped. */
+int SetSettingDataMMFile(const COMMONSETTINGDATA *block);
+int SetSettingData(const COMMONSETTINGDATA *block);
+/* Puts path first in the background-image list, dropping an equal entry
+   (any case) and the entries that no longer fit, and saves the block. The
+   save's result. */
+int EntryBGImageList(const char *path);
+/* Stores four print margins when they differ from the stored ones and
+   saves the block: the save's result, 1 when nothing changed. */
+int SetPrintMarginSettingData(const DWORD margins[4]);
 /* Start-up: applies the shared common settings to the process. */
 int SetCommonSettingData(void);
-/* The display part of record from the live SETTINGDATA. */
+
+/* ---- Per-extension settings ---- */
+
+/* The parts of a record that EntryExtSettingData refills. */
+#define QN_EXT_PART_DISPLAY    0
+#define QN_EXT_PART_PRINT      1
+#define QN_EXT_PART_BACKGROUND 2
+#define QN_EXT_PART_AREA       3
+/* EXTSETTINGDATA.bgFlags entries read here. */
+#define QN_BG_FLAG_ENABLE      0
+#define QN_BG_FLAG_SLIDESHOW   4
+
+/* The record in force: the per-extension values that have no process
+   record of their own yet (fonts, printing, background image, automatic
+   range-set lines, the dialogs' apply lists) are kept and carried here as
+   they were applied, and stored back from here. */
+extern EXTSETTINGDATA g_extSettingInForce;
+/* Its built-in values: print font, header and footer, the sample image. */
+void SetDefaultExtSettingInForce(void);
+/* Fill the named part of record from the values in force. */
 void SetDisplayExtSettingData(EXTSETTINGDATA *record);
+void SetPrintExtSettingData(EXTSETTINGDATA *record);
+void SetBGImageExtSettingData(EXTSETTINGDATA *record);
+void SetAreaSelExtSettingData(EXTSETTINGDATA *record);
+/* Ends every text field of a record read from a file or a mapping within
+   itself. */
+void EndExtRecordTexts(EXTSETTINGDATA *record);
+/* A new record of key with all four parts from the values in force. */
+void FillNewExtSettingData(EXTSETTINGDATA *record, const char *key);
+/* Copies the record whose key equals key (lower-cased by the caller) into
+   out: 1, or 0 when there is none, key is NULL or empty, or the view cannot
+   be mapped. The last key found is remembered and tried first, but only
+   used while its record still holds it. Caller holds the main mutex. */
+int SearchExtSettingData(EXTSETTINGDATA *out, const char *key);
+/* 1 when name equals one of the first n 23-byte names. */
+int SearchExtNameArray(const char *name, const char names[][QN_EXT_KEY_SIZE], int n);
+/* Stores part (QN_EXT_PART_...) of the records of every extension in list
+   (".c.h:ident", "" for ".???"): a record that exists gets that part
+   refilled, a missing one is appended whole while the mapping has room
+   (else a message), and the ".kv1" file is rewritten. The main mutex is
+   taken unless held. 1 once the settings data hold the change (a failed
+   save has shown its message), 0 when the view cannot be mapped. */
+int EntryExtSettingData(int part, const char *list);
+/* Makes the settings of key (any case; NULL or "" for ".???") the
+   process's: its record, else ".???", else the built-in values. Unless
+   noRedraw, the panes are repainted. Returns 1. */
+int SetExtSettingData(const char *key, int noRedraw);
 
 /* ---- Registry ---- */
 
@@ -209,11 +274,28 @@ int GetKv1FileNameRegistry(char *out, int size, int folderOnly);
 
 /* ---- The ".kv1" settings status file ---- */
 
-/* Finds or makes the ".kv1" file and stores its path in the registry. */
+/* Finds or makes the ".kv1" file and stores its path in the registry; with
+   choose the user picks its folder. 1, or 0 (at start-up the registry value
+   is cleared and the user told). */
 int SetupKv1FilePath(int choose);
-/* A missing, short or foreign ".kv1" file is replaced by one written from
-   the settings data in force; a sound one is left for its reader. */
-int CreateKv1FileWhenMissing(void);
+/* First instance, main mutex held: reads the registered file into the
+   settings data, the common block only with headerOnly; a missing, short
+   or foreign file is replaced by one written from the settings data. With
+   the records, records whose key names no keyword page are dropped (only
+   when keyword pages were made) and the file is rewritten without them.
+   1, or 0 after its message (quietly when no place for the file was
+   found). */
+int LoadKv1File(int headerOnly);
+/* A complete file at path from the settings data. 1 or 0. */
+int CreateKv1File(const char *path);
+/* The writers, main mutex held: a given block, the block of the view kept
+   by CreateSettingDataMMFileView2, and that view's block with count + 1
+   records, the file ending behind them. Each opens the file exclusively,
+   waiting a few seconds for another editor to let go. 1, or 0 after its
+   message (the settings data keep the change). */
+int SaveKv1SettingData(const COMMONSETTINGDATA *block);
+int SaveKv1SettingData2(void);
+int SaveKv1AllSettingData(int count);
 
 /* ---- Key table ---- */
 
@@ -286,8 +368,9 @@ extern COLORREF DrawColorTable[QN_COLOR_SLOTS];
 extern COLORREF DefaultColorTable[2][QN_COLOR_SLOTS];
 void MakeDefaultColorTables(void);
 void SetDefaultColorTable(int scheme, int resetPalette);
-/* SETTINGDATA's built-in values. */
+/* SETTINGDATA's built-in values, and only its display values. */
 void SetDefaultSettingData(void);
+void SetDefaultDisplaySettingData(void);
 
 /* Gives every record its built-in values, negotiates the shared store and
    applies it. 1, or 0 when start-up must end (after a message, or quietly

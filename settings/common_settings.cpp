@@ -1,8 +1,9 @@
 /* The common settings of all editors (COMMONSETTINGDATA in the settings
-   data): their built-in values, the copy that a caller takes out of the
-   mapping, and how start-up applies them to the process. The block in the
-   mapping is untrusted; the strings read from it are bounded by their
-   fields. Nothing here writes the ".kv1" file. */
+   data): their built-in values, the checks that make a block read from a
+   file or a mapping safe, the copy that a caller takes out of the mapping,
+   the writes back (the ".kv1" file through its writers), and how start-up
+   applies them to the process. The block in the mapping is untrusted: it
+   is sanitized before the process takes values from it. */
 #include <stdio.h>
 #include <string.h>
 #include "settings_local.h"
@@ -88,12 +89,51 @@ void TakeAppCommonSettings(const COMMONSETTINGDATA *c)
     AppData.frameCreateRect = c->frameCreateRect;
 }
 
+static DWORD ClampValue(DWORD value, DWORD low, DWORD high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+/* Ends a text field of size bytes within itself. */
+static void EndField(char *field, int size)
+{
+    field[size - 1] = 0;
+}
+
+void SanitizeCommonSettingData(COMMONSETTINGDATA *c)
+{
+    c->kind = QN_AREA_SETTING;
+    memset(c->identStr, 0, sizeof(c->identStr));
+    lstrcpynA(c->identStr, QN_SETTING_IDENT, sizeof(c->identStr));
+    c->extCount = (short)(CountExtRecords(c->extCount) - 1);
+    c->undoBufferSize = ClampValue(c->undoBufferSize, QN_MIN_UNDO_SIZE, QN_MAX_UNDO_SIZE);
+    c->deletedLineMax = ClampValue(c->deletedLineMax, QN_MIN_DELLINE_SETTING, QN_MAX_DELLINE_SETTING);
+    c->cachePageSize = ClampValue(c->cachePageSize, QN_MIN_PAGE_SIZE, QN_MAX_PAGE_SIZE);
+    c->cachePageSize -= c->cachePageSize % QN_PAGE_SIZE_STEP;
+    c->extListCount = ClampValue(c->extListCount, 0, QN_EXT_LIST_MAX);
+    EndField(c->schExtList, sizeof(c->schExtList));
+    EndField(c->schDelimiters, sizeof(c->schDelimiters));
+    EndField(c->schDelimiters2, sizeof(c->schDelimiters2));
+    EndField(c->promptBatch, sizeof(c->promptBatch));
+    EndField(c->settingFolder, sizeof(c->settingFolder));
+    EndField(c->kbdMacroFolder, sizeof(c->kbdMacroFolder));
+    FOLDERCHOICE *choices[] = {&c->fileDialogFolder, &c->folderChoice2, &c->folderChoice3};
+    for (FOLDERCHOICE *f : choices)
+        EndField(f->folder, sizeof(f->folder));
+    EndField(c->fontFace, sizeof(c->fontFace));
+    c->bgImageList[sizeof(c->bgImageList) - 2] = 0;
+    EndField(c->bgImageList, sizeof(c->bgImageList));
+    for (EXTLISTENTRY &e : c->extList)
+        EndField(e.name, sizeof(e.name));
+}
+
 int CopySettingDataMMFile(COMMONSETTINGDATA *out)
 {
     if (!CreateSettingDataMMFileView(0))
         return 0;
     memcpy(out, g_pSettingView, sizeof(*out));
     DestroySettingDataMMFileView();
+    SanitizeCommonSettingData(out);
     return 1;
 }
 
@@ -130,27 +170,91 @@ int SetCommonSettingData(void)
     return 1;
 }
 
-void SetDisplayExtSettingData(EXTSETTINGDATA *r)
+int SetSettingDataMMFile(const COMMONSETTINGDATA *block)
 {
-    const SETTINGDATA *s = &SettingData;
-    BYTE *flags[] = {&r->autoIndent, &r->eofMarkOnSave, &r->backupCopy, &r->writeBom,
-                     &r->showEofMark, &r->showTabMark, &r->showNewlineMark, &r->showWideSpaceMark,
-                     &r->showSpaceMark, &r->showLineNumbers, &r->caretLineMark};
-    const int values[] = {s->autoIndent, s->eofMarkOnSave, s->backupCopy, s->writeBom,
-                          s->showEofMark, s->showTabMark, s->showNewlineMark, s->showWideSpaceMark,
-                          s->showSpaceMark, s->showLineNumbers, s->caretLineMark};
-    static_assert(sizeof(flags) / sizeof(flags[0]) == sizeof(values) / sizeof(values[0]), "one value per flag");
-    for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); i++)
-        *flags[i] = values[i] ? 1 : 0;
-    r->tabSize = (BYTE)s->tabSize;
-    r->lineSpacing = (BYTE)s->lineSpacing;
-    memcpy(r->colorIndex, s->colorIndex, sizeof(r->colorIndex));
-    memcpy(r->palette, s->palette, sizeof(r->palette));
-    r->colorScheme = (BYTE)s->colorScheme;
-    r->markSameStr = s->markSameStr ? 1 : 0;
-    r->sameStrMatchCase = s->sameStrMatchCase ? 1 : 0;
-    r->sameStrWholeWord = s->sameStrWholeWord ? 1 : 0;
-    r->sameStrSkipBlank = s->sameStrSkipBlank ? 1 : 0;
+    int took = WaitMMFileMutex();
+    if (!CreateSettingDataMMFileView2()) {
+        ReleaseMMFileMutexTaken(took);
+        return 0;
+    }
+    COMMONSETTINGDATA *shared = (COMMONSETTINGDATA *)g_pSettingView;
+    short records = shared->extCount;
+    memcpy(shared, block, sizeof(*shared));
+    shared->extCount = records;
+    SanitizeCommonSettingData(shared);
+    SaveKv1SettingData(shared);
+    DestroySettingDataMMFileView2();
+    ReleaseMMFileMutexTaken(took);
+    return 1;
+}
+
+int SetSettingData(const COMMONSETTINGDATA *block)
+{
+    return SetSettingDataMMFile(block);
+}
+
+/* Runs change on the block of the kept settings view under the main mutex
+   and saves the block when change says so (1); the save's result, 1 when
+   nothing changed, 0 when the view cannot be mapped. */
+static int ChangeSharedBlock(int (*change)(COMMONSETTINGDATA *block, const void *arg), const void *arg)
+{
+    int took = WaitMMFileMutex();
+    int result = 0;
+    if (CreateSettingDataMMFileView2()) {
+        result = change((COMMONSETTINGDATA *)g_pSettingView, arg) ? SaveKv1SettingData2() : 1;
+        DestroySettingDataMMFileView2();
+    }
+    ReleaseMMFileMutexTaken(took);
+    return result;
+}
+
+/* path first, then the old entries but one equal to it, as long as they fit
+   with the empty entry that ends the list. */
+static int PutImageFirst(COMMONSETTINGDATA *block, const void *arg)
+{
+    const char *path = (const char *)arg;
+    char lowerPath[QN_PATH_SIZE];
+    char lowerEntry[QN_PATH_SIZE];
+    char list[QN_BG_IMAGE_LIST_SIZE];
+    if (!CopyLower(lowerPath, sizeof(lowerPath), path))
+        return 0;
+    memset(list, 0, sizeof(list));
+    int used = lstrlenA(path) + 1;
+    memcpy(list, path, (size_t)used);
+    const char *old = block->bgImageList;
+    const char *end = block->bgImageList + sizeof(block->bgImageList);
+    while (old < end && *old != 0) {
+        int length = (int)strnlen(old, (size_t)(end - old));
+        if (old + length >= end || used + length + 1 >= (int)sizeof(list))
+            break;
+        if (!CopyLower(lowerEntry, sizeof(lowerEntry), old) || OrgStrCmp(lowerEntry, lowerPath) != 0) {
+            memcpy(list + used, old, (size_t)length + 1);
+            used += length + 1;
+        }
+        old += length + 1;
+    }
+    memcpy(block->bgImageList, list, sizeof(list));
+    return 1;
+}
+
+int EntryBGImageList(const char *path)
+{
+    if (path == NULL || path[0] == 0 || lstrlenA(path) >= QN_PATH_SIZE)
+        return 0;
+    return ChangeSharedBlock(PutImageFirst, path);
+}
+
+static int StoreMargins(COMMONSETTINGDATA *block, const void *arg)
+{
+    if (memcmp(block->printMargin, arg, sizeof(block->printMargin)) == 0)
+        return 0;
+    memcpy(block->printMargin, arg, sizeof(block->printMargin));
+    return 1;
+}
+
+int SetPrintMarginSettingData(const DWORD margins[4])
+{
+    return ChangeSharedBlock(StoreMargins, margins);
 }
 
 int CanOpenSettingFile(const char *name)
@@ -160,11 +264,7 @@ int CanOpenSettingFile(const char *name)
     char folder[QN_PATH_SIZE];
     if (!CopySettingDataMMFile(&c))
         return 0;
-    int length = 0;
-    while (length < (int)sizeof(c.settingFolder) - 1 && c.settingFolder[length] != 0)
-        length++;
-    memcpy(folder, c.settingFolder, (size_t)length);
-    folder[length] = 0;
+    lstrcpynA(folder, c.settingFolder, sizeof(folder));
     int n = CheckAndAddEN(folder, sizeof(folder)) ? _snprintf(path, sizeof(path), "%s%s", folder, name) : -1;
     if (n < 0 || n >= (int)sizeof(path))
         return 0;

@@ -55,7 +55,7 @@ void SetDefaultColorTable(int scheme, int resetPalette)
     memcpy(DrawColorTable, DefaultColorTable[scheme ? 1 : 0], sizeof(DrawColorTable));
 }
 
-void SetDefaultSettingData(void)
+void SetDefaultDisplaySettingData(void)
 {
     SETTINGDATA *s = &SettingData;
     s->autoIndent = 1;
@@ -78,6 +78,12 @@ void SetDefaultSettingData(void)
     s->sameStrMatchCase = 1;
     s->sameStrWholeWord = 0;
     s->sameStrSkipBlank = 1;
+}
+
+void SetDefaultSettingData(void)
+{
+    SETTINGDATA *s = &SettingData;
+    SetDefaultDisplaySettingData();
     s->compileSave = 1;
     s->compileSecondFlag = 0;
     s->startTopMost = 0;

@@ -23,19 +23,23 @@ static void SetBuiltInValues(void)
     SetDefaultSettingData();
     MakeDefaultColorTables();
     SetDefaultColorTable(0, 1);
+    SetDefaultExtSettingInForce();
     SetDefaultCommonSettingData(&block);
     TakeAppCommonSettings(&block);
 }
 
-/* Step 7 of the first instance, with the main mutex held: the ".kv1" file,
-   the key-definition file and the keyword-definition files. */
+/* Step 7 of the first instance, with the main mutex held: the ".kv1"
+   file's common block (it names the settings folder), the key-definition
+   file, the keyword-definition files, then the ".kv1" file's records,
+   which keep only the extensions that have keyword pages. */
 static void LoadFirstInstanceData(void)
 {
-    CreateKv1FileWhenMissing();
+    LoadKv1File(1);
     ReportMissingKeyDefinitionFile();
     if (ChagenMMFileView(0, 0))
         CopyKeyTableFromMMFile();
     ReportMissingKeywordFiles();
+    LoadKv1File(0);
 }
 
 /* Step 10: the memory of the text store, in its order; a failure has shown

@@ -112,9 +112,8 @@ static void WriteDefaultSettingData(void)
     COMMONSETTINGDATA *block = (COMMONSETTINGDATA *)g_pSettingView;
     SetDefaultCommonSettingData(block);
     EXTSETTINGDATA *record = (EXTSETTINGDATA *)(g_pSettingView + sizeof(COMMONSETTINGDATA));
-    memset(record, 0, sizeof(*record));
-    lstrcpynA(record->key, ".???", sizeof(record->key));
-    SetDisplayExtSettingData(record);
+    FillNewExtSettingData(record, ".???");
+    record->reserved371 = record->printApplyExtList;
 }
 
 int InitMMFileHeader(const char *path)

@@ -18,6 +18,12 @@ int CopyLower(char *out, int size, const char *src);
    double-byte character) of text by a dollar sign. */
 void ReplaceBackslashes(char *text);
 
+/* The per-extension records behind a common block of extCount: extCount +
+   1, at least the default record and at most what the mapping holds. */
+int CountExtRecords(int extCount);
+/* Record index of a mapped settings view. */
+EXTSETTINGDATA *ExtRecordAt(BYTE *view, int index);
+
 /* 1 when the file name in the settings folder of the shared common
    settings can be opened for reading; caller holds the main mutex. */
 int CanOpenSettingFile(const char *name);

@@ -10,13 +10,33 @@
      PATH <the edited file's path>
      MESSAGES <count> <last text, newlines as \n>
      MAIL <text of a message that arrived>
+     SETTINGS undo=<n> ring=<n> page=<n> result=<n>   what start-up applied
    "@PROBE_QUIT@" in its mailslot ends it the way the editor ends (its
-   file-name record removed). It is built against the test build of the
-   engine, so message boxes are recorded, never shown.
+   file-name record removed). Other verbs in its mailslot, each answered
+   with its line and then MESSAGES (the boxes the verb asked for):
+     @PROBE_COMMON@                  COMMON undo= ring= page= result= ext=
+                                     (the shared block, read at this use and
+                                     kept, as a settings dialog keeps it)
+     @PROBE_SETUNDO@ <bytes>         DONE <rc>: the kept block (else one read
+                                     now) written back with that undo size
+                                     (SetSettingData)
+     @PROBE_ENTRYEXT@ <part> <n> <list>  DONE <rc>: tab size and print
+                                     character height n in force, then
+                                     EntryExtSettingData(part, list)
+     @PROBE_SETEXT@ <key>            EXT tab= spacing= print= image=
+                                     (SetExtSettingData(key) applied)
+     @PROBE_KEYWORDPAGES@ <names>    DONE 1: keyword pages of those names
+                                     made as the definition reader makes them
+     @PROBE_LOADKV1@ <headerOnly>    DONE <rc>: LoadKv1File(headerOnly)
+     @PROBE_BGIMAGE@ <path>          DONE <rc>: EntryBGImageList(path)
+     @PROBE_MARGINS@ <a> <b> <c> <d> DONE <rc>: SetPrintMarginSettingData
+   It is built against the test build of the engine, so message boxes are
+   recorded, never shown.
    Usage: probe_instance.exe <editor command line> */
 #include <windows.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include "settings.h"
 #include "shell.h"
@@ -73,6 +93,128 @@ static const char *EditorCommandLine(void)
     return p;
 }
 
+static COMMONSETTINGDATA s_keptBlock;
+static int s_blockKept;
+
+static void ReportCommon(void)
+{
+    COMMONSETTINGDATA &c = s_keptBlock;
+    int took = WaitMMFileMutex();
+    s_blockKept = CopySettingDataMMFile(&c);
+    ReleaseMMFileMutexTaken(took);
+    if (!s_blockKept)
+        memset(&c, 0, sizeof(c));
+    Report("COMMON undo=%lu ring=%lu page=%lu result=%lu ext=%d", (unsigned long)c.undoBufferSize,
+           (unsigned long)c.deletedLineMax, (unsigned long)c.cachePageSize, (unsigned long)c.resultLineLimit,
+           c.extCount);
+}
+
+static void SetUndoSize(const char *arg)
+{
+    COMMONSETTINGDATA &c = s_keptBlock;
+    int took = WaitMMFileMutex();
+    int rc = s_blockKept || CopySettingDataMMFile(&c);
+    s_blockKept = 0;
+    c.undoBufferSize = (DWORD)strtoul(arg, NULL, 10);
+    rc = rc && SetSettingData(&c);
+    ReleaseMMFileMutexTaken(took);
+    Report("DONE %d", rc);
+}
+
+static void EntryExt(const char *arg)
+{
+    char list[256] = "";
+    int part = 0;
+    int value = 0;
+    sscanf(arg, "%d %d %255s", &part, &value, list);
+    SettingData.tabSize = value;
+    g_extSettingInForce.printCharHeight = (DWORD)value;
+    Report("DONE %d", EntryExtSettingData(part, list));
+}
+
+static void SetExt(const char *arg)
+{
+    SetExtSettingData(arg, 1);
+    Report("EXT tab=%d spacing=%d print=%lu image=%d", SettingData.tabSize, SettingData.lineSpacing,
+           (unsigned long)g_extSettingInForce.printCharHeight, g_extSettingInForce.bgFlags[QN_BG_FLAG_ENABLE]);
+}
+
+/* Keyword pages behind the last one, as the definition reader leaves them. */
+static void MakeKeywordPages(const char *arg)
+{
+    char names[512];
+    lstrcpynA(names, arg, sizeof(names));
+    int took = WaitMMFileMutex();
+    for (char *name = strtok(names, " "); name != NULL; name = strtok(NULL, " ")) {
+        if (!ChagenMMFileView(0, 0))
+            break;
+        MMFILEHEADER *head = (MMFILEHEADER *)g_pMainView;
+        int page = head->pageCount++;
+        g_mmPageCount = head->pageCount;
+        if (!ChagenMMFileView((DWORD)page * g_mmPageSize, 0))
+            break;
+        KEYWORDPAGE *p = (KEYWORDPAGE *)g_pMainView;
+        memset(p, 0, sizeof(*p));
+        p->kind = QN_AREA_KEYWORD;
+        p->nameLength = (WORD)lstrlenA(name);
+        lstrcpynA(p->name, name, sizeof(p->name));
+        p->freeOffset = QN_KEYWORD_PAGE_HEAD_SIZE;
+        p->commentColumn = -1;
+    }
+    DestroyMMFileView();
+    ReleaseMMFileMutexTaken(took);
+    Report("DONE 1");
+}
+
+static void LoadKv1(const char *arg)
+{
+    int took = WaitMMFileMutex();
+    int rc = LoadKv1File(atoi(arg));
+    ReleaseMMFileMutexTaken(took);
+    Report("DONE %d", rc);
+}
+
+static void EntryBGImage(const char *arg)
+{
+    Report("DONE %d", EntryBGImageList(arg));
+}
+
+static void SetMargins(const char *arg)
+{
+    unsigned long m[4] = {0, 0, 0, 0};
+    sscanf(arg, "%lu %lu %lu %lu", &m[0], &m[1], &m[2], &m[3]);
+    const DWORD margins[4] = {(DWORD)m[0], (DWORD)m[1], (DWORD)m[2], (DWORD)m[3]};
+    Report("DONE %d", SetPrintMarginSettingData(margins));
+}
+
+/* Runs a verb; 0 when text is none. */
+static int RunVerb(const char *text)
+{
+    static const struct {
+        const char *verb;
+        void (*run)(const char *arg);
+    } verbs[] = {
+        {"@PROBE_COMMON@", [](const char *) { ReportCommon(); }},
+        {"@PROBE_SETUNDO@", SetUndoSize},
+        {"@PROBE_ENTRYEXT@", EntryExt},
+        {"@PROBE_SETEXT@", SetExt},
+        {"@PROBE_KEYWORDPAGES@", MakeKeywordPages},
+        {"@PROBE_LOADKV1@", LoadKv1},
+        {"@PROBE_BGIMAGE@", EntryBGImage},
+        {"@PROBE_MARGINS@", SetMargins},
+    };
+    for (const auto &v : verbs) {
+        size_t n = strlen(v.verb);
+        if (strncmp(text, v.verb, n) != 0 || (text[n] != 0 && text[n] != ' '))
+            continue;
+        ResetTestHooks();
+        v.run(text[n] ? text + n + 1 : "");
+        ReportMessages();
+        return 1;
+    }
+    return 0;
+}
+
 /* Reads the own mailslot until the quit message or the lifetime ends. */
 static void ServeMailslot(void)
 {
@@ -93,7 +235,8 @@ static void ServeMailslot(void)
         text[got] = 0;
         if (strcmp(text, PROBE_QUIT) == 0)
             return;
-        Report("MAIL %s", text);
+        if (!RunVerb(text))
+            Report("MAIL %s", text);
     }
 }
 
@@ -127,6 +270,9 @@ int main(void)
     ReleaseStartErrorMutex();
     Report("PATH %s", args.longPath);
     Report("READY editorNo=%d projectNo=%d", AppData.editorNo, AppData.projectNo);
+    Report("SETTINGS undo=%lu ring=%lu page=%lu result=%lu", (unsigned long)SettingData.undoBufferSize,
+           (unsigned long)SettingData.delLineRingSize, (unsigned long)SettingData.cachePageSize,
+           (unsigned long)AppData.resultLineLimit);
     ServeMailslot();
     DeleteFileNameMMFile(1);
     Report("END rc=1 handedOver=0 editorNo=%d", AppData.editorNo);

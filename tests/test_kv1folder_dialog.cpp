@@ -11,6 +11,7 @@
 #include "gui_driver.h"
 #include "shell.h"
 #include "dialogs.h"
+#include "settings.h"
 #include "qn_dialog_ids.h"
 #include "qn_testhooks.h"
 
@@ -78,8 +79,10 @@ std::string ClassOf(HWND window)
 
 // ---- The dialog on its own thread ----
 
+// The dialog opened by itself (setupChoose -1) or by SetupKv1FilePath.
 struct DIALOGRUN {
     const char *preset;
+    int setupChoose;
     int result;
 };
 
@@ -87,7 +90,7 @@ DWORD WINAPI RunSelectKv1Folder(void *param)
 {
     DIALOGRUN *run = (DIALOGRUN *)param;
     OleInitialize(NULL);  // the folder browser needs it, as the editor has it from start-up
-    run->result = OpenSelectKv1FolderDialog(run->preset);
+    run->result = run->setupChoose < 0 ? OpenSelectKv1FolderDialog(run->preset) : SetupKv1FilePath(run->setupChoose);
     OleUninitialize();
     return 0;
 }
@@ -147,9 +150,10 @@ protected:
         RemoveFolderTree(root.c_str());
     }
 
-    void Open(const char *preset)
+    void Open(const char *preset, int setupChoose = -1)
     {
         run.preset = preset;
+        run.setupChoose = setupChoose;
         run.result = 99;
         thread = CreateThread(NULL, 0, RunSelectKv1Folder, &run, 0, &threadId);
         ASSERT_NE(thread, nullptr);
@@ -317,6 +321,81 @@ TEST_F(Kv1FolderDialog, BrowseButtonPutsThePickedFolderIntoTheEdit)
     ASSERT_TRUE(GetGUIThreadInfo(threadId, &gui));
     EXPECT_EQ(gui.hwndFocus, GetDlgItem(dialog, IDC_KV1_FOLDER)) << "and focused";
     EXPECT_TRUE(StaysOpen());
+}
+
+// Where the settings file goes when the user picks its folder: asked for
+// it (choose 1), or at start-up when neither the folder beside the program
+// nor the program-data folder can take the file. The registry value that
+// the other editors read is kept and put back around each case.
+class Kv1FolderChoice : public Kv1FolderDialog {
+protected:
+    char savedPath[QN_PATH_SIZE] = "";
+    char savedProgramData[MAX_PATH] = "";
+    char user[QN_USER_NAME_SIZE] = "";
+
+    void SetUp() override
+    {
+        Kv1FolderDialog::SetUp();
+        GetKv1FileNameRegistry(savedPath, sizeof(savedPath), 0);
+        GetEnvironmentVariableA("programdata", savedProgramData, sizeof(savedProgramData));
+        GetQnUserName(user, sizeof(user));
+        lstrcpynA(AppData.exePath.folder, root.c_str(), sizeof(AppData.exePath.folder));
+    }
+    void TearDown() override
+    {
+        Kv1FolderDialog::TearDown();
+        SetKv1FileNameRegistry(savedPath);
+        SetEnvironmentVariableA("programdata", savedProgramData[0] ? savedProgramData : NULL);
+    }
+    std::string Registered()
+    {
+        char path[QN_PATH_SIZE] = "";
+        GetKv1FileNameRegistry(path, sizeof(path), 0);
+        return path;
+    }
+};
+
+TEST_F(Kv1FolderChoice, ChosenFolderTakesTheFileAndTheRegistryNamesIt)
+{
+    std::string old = root + "old\\" + user + "_0171.kv1";
+    SetKv1FileNameRegistry(old.c_str());
+    Open(NULL, 1);
+    EXPECT_EQ(ControlText(dialog, IDC_KV1_FOLDER), root + "old\\") << "preset with the registered folder";
+    Press(IDCANCEL);
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_EQ(Registered(), old) << "a cancelled choice changes nothing";
+    EXPECT_EQ(g_testHooks.messageCount, 0);
+    CloseHandle(thread);
+    thread = NULL;
+
+    Open(NULL, 1);
+    Type(root + "new");
+    g_testHooks.messageAnswer = IDYES;
+    Press(IDOK);
+    EXPECT_EQ(Ended(), 1);
+    std::string made = root + "new\\" + user + "_0171.kv1";
+    EXPECT_EQ(Registered(), made);
+    EXPECT_NE(GetFileAttributesA(made.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Kv1FolderChoice, NoPlaceAtStartUpAsksThenClearsTheRegistryAndWarns)
+{
+    SetKv1FileNameRegistry((root + "gone\\x.kv1").c_str());
+    SetEnvironmentVariableA("programdata", NULL);
+    Open(NULL, 0);
+    Press(IDCANCEL);
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_EQ(Registered(), "");
+    EXPECT_EQ(g_testHooks.messageCount, 1);
+    EXPECT_STREQ(g_testHooks.lastMessage, "kv1ファイルを作成できませんでした。");
+    EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_ICONWARNING | MB_TOPMOST));
+    CloseHandle(thread);
+    thread = NULL;
+
+    // The folder beside the program, once it exists, is taken without asking.
+    ASSERT_TRUE(CreateDirectoryA((root + "kv1folder").c_str(), NULL));
+    EXPECT_EQ(SetupKv1FilePath(0), 1);
+    EXPECT_EQ(Registered(), root + "kv1folder\\" + user + "_0171.kv1");
 }
 
 TEST(Kv1FolderDialogTemplate, MissingLibraryGivesMinusOneAndNoFolder)

@@ -1,9 +1,11 @@
-// The store shared by all editors of one Windows user, seen from outside:
-// real processes (probe_instance, which starts the way the editor does)
-// meet in the real named mappings, mutexes and mailslots of the Wine
-// prefix, and the test reads and patches the mappings by name. The objects'
-// names are fixed by the user name alone, so the scenarios run one after
-// another in this one program, each starting and ending without a store.
+// The store shared by all editors of one Windows user, and the settings
+// file that outlives them, seen from outside: real processes
+// (probe_instance, which starts the way the editor does) meet in the real
+// named mappings, mutexes and mailslots of the Wine prefix and in the
+// settings file the registry names, and the test reads and patches the
+// mappings and the file. The objects' names are fixed by the user name
+// alone, so the scenarios run one after another in this one program, each
+// starting and ending without a store.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <deque>
@@ -218,6 +220,38 @@ bool FileMutexExists(const char *path)
     return mutex != NULL;
 }
 
+std::string ReadWholeFile(const std::string &path)
+{
+    std::string bytes;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    bytes.resize(GetFileSize(h, NULL));
+    DWORD got = 0;
+    if (!bytes.empty())
+        ReadFile(h, &bytes[0], (DWORD)bytes.size(), &got, NULL);
+    CloseHandle(h);
+    return bytes;
+}
+
+void WriteWholeFile(const std::string &path, const std::string &bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(h);
+}
+
+// An empty file is not ours: the next first start makes it anew from the
+// built-in values.
+void EmptyRegisteredKv1File(void)
+{
+    std::string path = RegistryValue("KV1FILENAME");
+    if (ReadWholeFile(path) != "<missing>")
+        WriteWholeFile(path, "");
+}
+
 class SharedStore : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -297,6 +331,7 @@ std::string SharedStore::folder;
 
 TEST_F(SharedStore, FirstStartFillsPageZeroTheTablesAndTheRegistry)
 {
+    EmptyRegisteredKv1File();
     SetRegistryValue("INSTALL", "C:\\elsewhere\\");
     SetRegistryValue("VERSION", "0000");
     Probe &a = StartReady(Quoted(File("Alpha.TXT")));
@@ -626,6 +661,501 @@ TEST_F(SharedStore, ForeignMappingOfOurNameIsRefusedAndLeftUnchanged)
         CloseHandle(mapping);
         ASSERT_TRUE(WaitStoreGone());
     }
+}
+
+// ---- The ".kv1" settings file and the settings data ----
+
+DWORD DwordAt(const std::string &bytes, size_t offset)
+{
+    DWORD v = 0;
+    if (offset + 4 <= bytes.size())
+        memcpy(&v, bytes.data() + offset, 4);
+    return v;
+}
+
+const size_t kBlock = 7;       // the common block in the file
+const size_t kRecords = 9015;  // the first record in the file
+
+// A ".kv1" file: the signature, a common block and records.
+struct Kv1Image {
+    COMMONSETTINGDATA block;
+    std::vector<EXTSETTINGDATA> records;
+
+    // The file the editor wrote, split into its parts.
+    explicit Kv1Image(const std::string &bytes)
+    {
+        memcpy(&block, bytes.data() + kBlock, sizeof(block));
+        for (size_t at = kRecords; at + sizeof(EXTSETTINGDATA) <= bytes.size(); at += sizeof(EXTSETTINGDATA)) {
+            records.emplace_back();
+            memcpy(&records.back(), bytes.data() + at, sizeof(EXTSETTINGDATA));
+        }
+    }
+    // A record copied from ".???" under another key with a tab size.
+    void Add(const char *key, int tabSize)
+    {
+        records.push_back(records[0]);
+        lstrcpynA(records.back().key, key, QN_EXT_KEY_SIZE);
+        records.back().tabSize = (BYTE)tabSize;
+        block.extCount = (short)(records.size() - 1);
+    }
+    std::string Bytes() const
+    {
+        std::string out("QN1.711");
+        out.append((const char *)&block, sizeof(block));
+        for (const EXTSETTINGDATA &r : records)
+            out.append((const char *)&r, sizeof(r));
+        return out;
+    }
+    std::vector<std::string> Keys() const
+    {
+        std::vector<std::string> keys;
+        for (const EXTSETTINGDATA &r : records)
+            keys.push_back(r.key);
+        return keys;
+    }
+};
+
+std::string UserKv1Name(void)
+{
+    char user[QN_USER_NAME_SIZE];
+    GetQnUserName(user, sizeof(user));
+    return std::string(user) + "_0171.kv1";
+}
+
+class Kv1File : public SharedStore {
+protected:
+    void SetUp() override
+    {
+        SharedStore::SetUp();
+        // A file of the built-in values where the registry points.
+        EmptyRegisteredKv1File();
+        Probe &p = StartReady(Quoted(File("Alpha.TXT")));
+        ASSERT_EQ(Quit(p), 0);
+        kv1 = RegistryValue("KV1FILENAME");
+        ASSERT_NE(kv1, "");
+        fresh = ReadWholeFile(kv1);
+        ASSERT_EQ(fresh.size(), 11907u);
+    }
+    // Starts an editor on file; what its start showed goes to messages.
+    Probe &Begin(const char *file)
+    {
+        Probe &p = StartReady(Quoted(File(file)));
+        messages = p.Wait("MESSAGES ");
+        return p;
+    }
+    // Starts the first editor on a prepared file.
+    Probe &StartOn(const std::string &bytes)
+    {
+        WriteWholeFile(kv1, bytes);
+        return Begin("Alpha.TXT");
+    }
+    // Sends a verb to p; the rest of its answer line, and what it showed
+    // in messages.
+    std::string Ask(Probe &p, const std::string &verb, const std::string &answer)
+    {
+        SendEditorMailslot(p.editorNo, verb.c_str(), (int)verb.size() + 1);
+        std::string line = p.Wait(answer);
+        messages = p.Wait("MESSAGES ");
+        return line;
+    }
+    EXTSETTINGDATA *SharedRecord(StoreView &store, int index)
+    {
+        return (EXTSETTINGDATA *)(store.settingData + sizeof(COMMONSETTINGDATA) + index * sizeof(EXTSETTINGDATA));
+    }
+    COMMONSETTINGDATA *SharedBlock(StoreView &store) { return (COMMONSETTINGDATA *)store.settingData; }
+
+    std::string kv1, fresh, messages;
+};
+
+// Where a first start puts the file: "kv1folder" beside the program when
+// that folder exists, else the folder under the program-data folder; the
+// registry names it, and it holds the built-in values at their offsets.
+TEST_F(SharedStore, FirstStartMakesTheKv1FileWithTheBuiltInValues)
+{
+    char saved[MAX_PATH] = "";
+    GetEnvironmentVariableA("programdata", saved, sizeof(saved));
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof(temp), temp);
+    std::string programData = std::string(temp) + "qn_programdata";
+    std::string besideProgram = TestFolder() + "kv1folder\\" + UserKv1Name();
+    std::string underProgramData = programData + "\\Quillnote_0171\\kv1folder\\" + UserKv1Name();
+    SetEnvironmentVariableA("programdata", programData.c_str());
+    CreateDirectoryA(programData.c_str(), NULL);
+    CreateDirectoryA((TestFolder() + "kv1folder").c_str(), NULL);
+    for (const std::string &expected : {besideProgram, underProgramData}) {
+        SCOPED_TRACE(expected);
+        DeleteFileA(expected.c_str());
+        SetRegistryValue("KV1FILENAME", "");
+        Probe &p = StartReady(Quoted(File("Alpha.TXT")));
+        EXPECT_EQ(p.Wait("SETTINGS "), "undo=5120000 ring=1000 page=65536 result=30000");
+        EXPECT_EQ(Quit(p), 0);
+        EXPECT_EQ(Lower(RegistryValue("KV1FILENAME")), Lower(expected));
+        std::string bytes = ReadWholeFile(expected);
+        ASSERT_EQ(bytes.size(), 11907u) << "signature, common block and the one record";
+        EXPECT_EQ(bytes.substr(0, 7), "QN1.711");
+        EXPECT_EQ(bytes.compare(7, 39, std::string("\x03\0$QLNT$SettingDataMMFileIdentStr$V1.71", 39)), 0);
+        struct Field {
+            size_t offset;
+            DWORD value;
+        };
+        const Field fields[] = {{60, 5120000}, {72, 1000}, {76, 65536}, {160, 30000}, {164, 0x100000}, {188, 3},
+                                {2728, 10}};
+        for (const Field &f : fields)
+            EXPECT_EQ(DwordAt(bytes, kBlock + f.offset), f.value) << "at " << f.offset;
+        EXPECT_EQ(bytes.compare(kBlock + 192, 9, ".exe.com."), 0);
+        EXPECT_EQ(bytes.compare(kRecords, 5, std::string(".???\0", 5)), 0);
+        EXPECT_EQ(bytes[kRecords + 34], 4) << "the tab size of the default record";
+        // Without the folder beside the program, the next start goes on.
+        DeleteFileA(besideProgram.c_str());
+        RemoveDirectoryA((TestFolder() + "kv1folder").c_str());
+    }
+    SetEnvironmentVariableA("programdata", saved[0] ? saved : NULL);
+}
+
+// The first editor reads the file; a later one sees those settings, and a
+// change written back by one is seen by the other's next use and by the
+// next editor to start.
+TEST_F(Kv1File, LaterEditorsSeeTheSettingsAndTheirChanges)
+{
+    Kv1Image image(fresh);
+    image.block.undoBufferSize = 2048000;
+    image.block.deletedLineMax = 500;
+    Probe &a = StartOn(image.Bytes());
+    EXPECT_EQ(a.Wait("SETTINGS "), "undo=2048000 ring=500 page=65536 result=30000");
+    Probe &b = Begin("Beta.txt");
+    EXPECT_EQ(b.Wait("SETTINGS "), "undo=2048000 ring=500 page=65536 result=30000");
+    EXPECT_EQ(Ask(b, "@PROBE_SETUNDO@ 3072000", "DONE "), "1");
+    EXPECT_EQ(messages, "0 ");
+    EXPECT_EQ(Ask(a, "@PROBE_COMMON@", "COMMON "), "undo=3072000 ring=500 page=65536 result=30000 ext=0");
+    EXPECT_EQ(DwordAt(ReadWholeFile(kv1), kBlock + 60), 3072000u);
+    EXPECT_EQ(Quit(b), 0);
+    Probe &c = Begin("Gamma.txt");
+    EXPECT_EQ(c.Wait("SETTINGS "), "undo=3072000 ring=500 page=65536 result=30000");
+    EXPECT_EQ(Quit(c), 0);
+
+    // A block copied out before another editor added a record, written back
+    // whole, keeps the record: the count is the settings data's own.
+    Ask(a, "@PROBE_COMMON@", "COMMON ");
+    Probe &d = Begin("Delta.txt");
+    EXPECT_EQ(Ask(d, "@PROBE_ENTRYEXT@ 0 5 .h.H", "DONE "), "1");
+    EXPECT_EQ(Ask(a, "@PROBE_SETUNDO@ 4096000", "DONE "), "1");
+    EXPECT_EQ(Ask(d, "@PROBE_COMMON@", "COMMON "), "undo=4096000 ring=500 page=65536 result=30000 ext=1");
+    Kv1Image after(ReadWholeFile(kv1));
+    EXPECT_EQ(after.Keys(), (std::vector<std::string>{".???", ".h"})) << "one record for an extension listed twice";
+    EXPECT_EQ(after.block.extCount, 1);
+    EXPECT_EQ(Quit(d), 0);
+    EXPECT_EQ(Quit(a), 0);
+}
+
+// A damaged file is survived: the kind and identification are stamped (a
+// later editor still joins), an absurd record count is bounded by what the
+// file holds, memory sizes are bounded by what the dialogs allow, and the
+// file is rewritten sound.
+TEST_F(Kv1File, DamagedValuesAreBoundedAndTheFileRewritten)
+{
+    struct Case {
+        const char *what;
+        short extCount;
+        DWORD undo, ring, page;
+        const char *applied;
+    };
+    const Case cases[] = {
+        {"too small", -7, 1, 5, 7, "undo=102400 ring=100 page=32768 result=30000"},
+        {"too large", 30000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, "undo=102297600 ring=999999 page=1048576 result=30000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Kv1Image image(fresh);
+        image.block.kind = 0x5A5A;
+        memset(image.block.identStr, 'X', sizeof(image.block.identStr));
+        image.block.extCount = c.extCount;
+        image.block.undoBufferSize = c.undo;
+        image.block.deletedLineMax = c.ring;
+        image.block.cachePageSize = c.page;
+        memset(image.block.settingFolder, 'A', sizeof(image.block.settingFolder));
+        Probe &a = StartOn(image.Bytes());
+        EXPECT_EQ(a.Wait("SETTINGS "), c.applied);
+        EXPECT_EQ(messages.compare(0, 2, "2 "), 0) << "only the definition files' notices: " << messages;
+        Probe &b = Begin("Beta.txt");
+        EXPECT_EQ(messages, "0 ") << "the settings data carry their identification";
+        EXPECT_EQ(Ask(b, "@PROBE_COMMON@", "COMMON ").substr(0, 6), "undo=1");
+        std::string bytes = ReadWholeFile(kv1);
+        EXPECT_EQ(bytes.size(), 11907u);
+        EXPECT_EQ(bytes.compare(7, 39, std::string("\x03\0$QLNT$SettingDataMMFileIdentStr$V1.71", 39)), 0);
+        EXPECT_EQ(Kv1Image(bytes).block.extCount, 0);
+        EXPECT_EQ(Quit(b), 0);
+        EXPECT_EQ(Quit(a), 0);
+        ASSERT_TRUE(WaitStoreGone());
+    }
+}
+
+// The common block is read before the definition files, so the settings
+// folder it names is where they are looked for.
+TEST_F(Kv1File, SettingsFolderOfTheFileIsWhereDefinitionsAreRead)
+{
+    std::string settings = folder + "settingfile";
+    CreateDirectoryA(settings.c_str(), NULL);
+    for (const char *name : {"Quillnote.kdf", "firstread.kwd"})
+        WriteWholeFile(settings + "\\" + name, "");
+    Kv1Image image(fresh);
+    lstrcpynA(image.block.settingFolder, settings.c_str(), sizeof(image.block.settingFolder));
+    Probe &a = StartOn(image.Bytes());
+    EXPECT_EQ(messages, "0 ") << "both definition files were found there";
+    EXPECT_EQ(Quit(a), 0);
+    EXPECT_EQ(std::string(Kv1Image(ReadWholeFile(kv1)).block.settingFolder), settings);
+}
+
+// More records than the settings data can hold: the ones that fit are
+// read, and the file is cut to them.
+TEST_F(Kv1File, RecordsBeyondTheSettingsDataAreCut)
+{
+    Kv1Image image(fresh);
+    for (int i = 1; i < (int)QN_EXT_RECORD_MAX + 8; i++) {
+        char key[16];
+        _snprintf(key, sizeof(key), ".e%d", i);
+        image.Add(key, 4);
+    }
+    Probe &a = StartOn(image.Bytes());
+    std::string common = Ask(a, "@PROBE_COMMON@", "COMMON ");
+    EXPECT_EQ(common.substr(common.rfind(' ') + 1), "ext=721");
+    EXPECT_EQ(Quit(a), 0);
+    Kv1Image after(ReadWholeFile(kv1));
+    EXPECT_EQ(after.records.size(), QN_EXT_RECORD_MAX);
+    EXPECT_EQ(after.block.extCount, (short)(QN_EXT_RECORD_MAX - 1));
+    EXPECT_EQ(std::string(after.records.back().key), ".e721");
+}
+
+// A file that is not ours, or too short for the common block, is replaced
+// by one written from the built-in values.
+TEST_F(Kv1File, ForeignOrShortFileIsReplaced)
+{
+    Kv1Image image(fresh);
+    image.block.undoBufferSize = 2048000;
+    std::string good = image.Bytes();
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"another signature", "XN1.711" + good.substr(7)},
+        {"an older signature", "QN1.611" + good.substr(7)},
+        {"cut inside the common block", good.substr(0, 5000)},
+        {"empty", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe &a = StartOn(c.bytes);
+        EXPECT_EQ(a.Wait("SETTINGS "), "undo=5120000 ring=1000 page=65536 result=30000");
+        EXPECT_EQ(Quit(a), 0);
+        std::string bytes = ReadWholeFile(kv1);
+        EXPECT_EQ(bytes.size(), 11907u);
+        EXPECT_EQ(bytes.substr(0, 7), "QN1.711");
+        EXPECT_EQ(DwordAt(bytes, kBlock + 60), 5120000u);
+        ASSERT_TRUE(WaitStoreGone());
+    }
+}
+
+// Records whose key names no keyword page are dropped and the file is
+// rewritten without them, but only once keyword pages were made: without
+// definition files every record stays. The valid-extension list switches
+// the pages of unchecked extensions off.
+TEST_F(Kv1File, RecordsWithoutKeywordPageArePrunedOnlyWhenPagesExist)
+{
+    Kv1Image image(fresh);
+    image.Add(".c", 8);
+    image.Add(".TXT", 6);
+    image.Add(".zzz", 3);
+    image.block.extListCount = 2;
+    lstrcpynA(image.block.extList[0].name, ".c", 23);
+    image.block.extList[0].checked = 0;
+    lstrcpynA(image.block.extList[1].name, ".txt", 23);
+    image.block.extList[1].checked = 1;
+    Probe &a = StartOn(image.Bytes());
+    std::string common = Ask(a, "@PROBE_COMMON@", "COMMON ");
+    EXPECT_EQ(common.substr(common.rfind(' ') + 1), "ext=3") << "no keyword page: nothing dropped";
+    EXPECT_EQ(ReadWholeFile(kv1).size(), kRecords + 4 * sizeof(EXTSETTINGDATA));
+
+    EXPECT_EQ(Ask(a, "@PROBE_KEYWORDPAGES@ .c .txt", "DONE "), "1");
+    EXPECT_EQ(Ask(a, "@PROBE_LOADKV1@ 0", "DONE "), "1");
+    EXPECT_EQ(messages, "0 ");
+    std::string bytes = ReadWholeFile(kv1);
+    ASSERT_EQ(bytes.size(), kRecords + 3 * sizeof(EXTSETTINGDATA));
+    Kv1Image after(bytes);
+    EXPECT_EQ(after.Keys(), (std::vector<std::string>{".???", ".c", ".txt"}));
+    EXPECT_EQ(after.block.extCount, 2);
+    EXPECT_EQ(after.records[2].tabSize, 6);
+    {
+        StoreView store;
+        ASSERT_TRUE(store.Open());
+        EXPECT_EQ(SharedBlock(store)->extCount, 2);
+        EXPECT_EQ(std::string(SharedRecord(store, 2)->key), ".txt");
+        BYTE *pages = (BYTE *)MapViewOfFile(store.main, FILE_MAP_READ, 0, 4 * QN_MM_PAGE_SIZE_MIN,
+                                            2 * QN_MM_PAGE_SIZE_MIN);
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(((KEYWORDPAGE *)pages)->disabled, 1) << ".c is unchecked";
+        EXPECT_EQ(((KEYWORDPAGE *)(pages + QN_MM_PAGE_SIZE_MIN))->disabled, 0) << ".txt is checked";
+        UnmapViewOfFile(pages);
+    }
+    EXPECT_EQ(Quit(a), 0);
+}
+
+// Storing one part for a list of extensions refills that part of the
+// records that exist and appends whole records for the others; the file
+// follows. Applying a key falls back to ".???", reads stored zeros as the
+// built-in tab size and spacing and bounds larger ones, and switches off an
+// image that is gone.
+TEST_F(Kv1File, StoredPartsAndAppliedRecords)
+{
+    Kv1Image image(fresh);
+    image.Add(".c", 8);
+    image.records[1].printCharHeight = 40;
+    Probe &a = StartOn(image.Bytes());
+    EXPECT_EQ(Ask(a, "@PROBE_ENTRYEXT@ 0 5 .C.h", "DONE "), "1");
+    EXPECT_EQ(messages, "0 ");
+    Kv1Image after(ReadWholeFile(kv1));
+    ASSERT_EQ(after.Keys(), (std::vector<std::string>{".???", ".c", ".h"}));
+    EXPECT_EQ(after.block.extCount, 2);
+    EXPECT_EQ(after.records[1].tabSize, 5) << "the display part refilled";
+    EXPECT_EQ(after.records[1].printCharHeight, 40u) << "the print part kept";
+    EXPECT_EQ(after.records[2].tabSize, 5);
+    EXPECT_EQ(after.records[2].printCharHeight, 5u) << "a new record is filled whole";
+    EXPECT_EQ(after.records[0].tabSize, 4) << ".??? was not listed";
+
+    const struct {
+        const char *key;
+        const char *applied;
+    } lookups[] = {
+        {".C", "tab=5 spacing=1 print=40 image=0"},
+        {".h", "tab=5 spacing=1 print=5 image=0"},
+        {".zzz", "tab=4 spacing=1 print=26 image=0"},
+        {"", "tab=4 spacing=1 print=26 image=0"},
+    };
+    for (const auto &l : lookups)
+        EXPECT_EQ(Ask(a, std::string("@PROBE_SETEXT@ ") + l.key, "EXT "), l.applied) << l.key;
+
+    StoreView store;
+    ASSERT_TRUE(store.Open());
+    // ".h" was found last; its record moves down as the extension-delete
+    // dialog of another editor moves it, and the remembered place is not
+    // trusted.
+    memcpy(SharedRecord(store, 1), SharedRecord(store, 2), sizeof(EXTSETTINGDATA));
+    SharedBlock(store)->extCount = 1;
+    SharedRecord(store, 1)->tabSize = 0;
+    SharedRecord(store, 1)->lineSpacing = 0;
+    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=4 spacing=1 print=5 image=0");
+    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .c", "EXT "), "tab=4 spacing=1 print=26 image=0") << "gone: .???";
+    SharedRecord(store, 1)->tabSize = 200;
+    SharedRecord(store, 1)->lineSpacing = 250;
+    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=16 spacing=100 print=5 image=0") << "bounded";
+
+    // The stored image is used while its file exists.
+    std::string picture = File("picture.jpg");
+    WriteWholeFile(picture, "not really a picture");
+    EXTSETTINGDATA *h = SharedRecord(store, 1);
+    h->bgFlags[QN_BG_FLAG_ENABLE] = 1;
+    lstrcpynA(h->bgDefaultImage, picture.c_str(), sizeof(h->bgDefaultImage));
+    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=16 spacing=100 print=5 image=1");
+    DeleteFileA(picture.c_str());
+    EXPECT_EQ(Ask(a, "@PROBE_SETEXT@ .h", "EXT "), "tab=16 spacing=100 print=5 image=0");
+    EXPECT_EQ(messages, "0 ") << "switched off without a word";
+
+    // A full settings data take no further record, and say so.
+    SharedBlock(store)->extCount = (short)(QN_EXT_RECORD_MAX - 1);
+    EXPECT_EQ(Ask(a, "@PROBE_ENTRYEXT@ 0 5 .new", "DONE "), "1");
+    EXPECT_EQ(messages, "1 拡張子名に対するデータ格納領域が不足しています。\\n"
+                                   "一部の拡張子に対して設定データを登録することができません。");
+    EXPECT_EQ(SharedBlock(store)->extCount, (short)(QN_EXT_RECORD_MAX - 1));
+    EXPECT_EQ(ReadWholeFile(kv1).size(), kRecords + QN_EXT_RECORD_MAX * sizeof(EXTSETTINGDATA));
+    EXPECT_EQ(Quit(a), 0);
+}
+
+// While another process holds the file exclusively a writer waits for it;
+// one that lets go in time sees the change written, one that keeps it
+// gets the writer's message after a few seconds.
+TEST_F(Kv1File, WriterWaitsForAHeldFileThenReports)
+{
+    Probe &a = StartOn(fresh);
+    // The common block's writers answer 1 once the settings data hold the
+    // change; the image list answers with the save's result.
+    const struct {
+        const char *verb;
+        const char *done;
+        const char *message;
+    } writers[] = {
+        {"@PROBE_SETUNDO@ 2048000", "1", "1 状態ファイル１にエディタの状態を保存できませんでした。"},
+        {"@PROBE_ENTRYEXT@ 0 5 .c", "1", "1 .kv1ファイルにエディタの状態を保存できませんでした。"},
+        {"@PROBE_BGIMAGE@ C:\\pictures\\held.jpg", "0", "1 .kv1ァイルにエディタの状態を保存できませんでした。"},
+    };
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.verb);
+        HANDLE held = CreateFileA(kv1.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        DWORD start = GetTickCount();
+        SendEditorMailslot(a.editorNo, w.verb, (int)strlen(w.verb) + 1);
+        EXPECT_EQ(a.Wait("DONE "), w.done);
+        EXPECT_GE(GetTickCount() - start, 2500u) << "it waited";
+        EXPECT_EQ(a.Wait("MESSAGES "), w.message);
+        CloseHandle(held);
+
+        held = CreateFileA(kv1.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        SendEditorMailslot(a.editorNo, w.verb, (int)strlen(w.verb) + 1);
+        Sleep(500);
+        CloseHandle(held);
+        EXPECT_EQ(a.Wait("DONE "), "1");
+        EXPECT_EQ(a.Wait("MESSAGES "), "0 ") << "written once the file was let go";
+    }
+    Kv1Image after(ReadWholeFile(kv1));
+    EXPECT_EQ(after.block.undoBufferSize, 2048000u);
+    EXPECT_EQ(after.Keys(), (std::vector<std::string>{".???", ".c"}));
+    EXPECT_EQ(std::string(after.block.bgImageList), "C:\\pictures\\held.jpg");
+    EXPECT_EQ(Quit(a), 0);
+}
+
+// Print margins are stored and saved when they change; the same margins
+// again write nothing, so a held file does not matter then.
+TEST_F(Kv1File, PrintMarginsAreSavedOnlyWhenChanged)
+{
+    Probe &a = StartOn(fresh);
+    EXPECT_EQ(Ask(a, "@PROBE_MARGINS@ 10 20 30 40", "DONE "), "1");
+    std::string bytes = ReadWholeFile(kv1);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(DwordAt(bytes, kBlock + 1100 + 4 * i), (DWORD)(10 * (i + 1)));
+    HANDLE held = CreateFileA(kv1.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(Ask(a, "@PROBE_MARGINS@ 10 20 30 40", "DONE "), "1");
+    EXPECT_LT(GetTickCount() - start, 2000u) << "nothing to write, nothing to wait for";
+    EXPECT_EQ(messages, "0 ");
+    CloseHandle(held);
+    EXPECT_EQ(Quit(a), 0);
+}
+
+// The background-image list: the latest image first, an equal entry (any
+// case) dropped, and the oldest entries dropped once the list would pass
+// its field.
+TEST_F(Kv1File, BackgroundImageListKeepsTheLatestFirstWithinItsField)
+{
+    Probe &a = StartOn(fresh);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 30; i++) {
+        char path[128];
+        _snprintf(path, sizeof(path), "C:\\pictures\\%02d_%s.jpg", i, std::string(90, 'x').c_str());
+        sent.push_back(path);
+        EXPECT_EQ(Ask(a, std::string("@PROBE_BGIMAGE@ ") + path, "DONE "), "1");
+    }
+    EXPECT_EQ(Ask(a, "@PROBE_BGIMAGE@ " + Upper(sent[27]), "DONE "), "1");
+    EXPECT_EQ(messages, "0 ");
+    Kv1Image after(ReadWholeFile(kv1));
+    std::vector<std::string> list;
+    for (const char *p = after.block.bgImageList; *p; p += strlen(p) + 1)
+        list.push_back(p);
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list[0], Upper(sent[27]));
+    EXPECT_EQ(list[1], sent[29]);
+    EXPECT_EQ(list[2], sent[28]);
+    EXPECT_EQ(list.size(), 2601 / (sent[0].size() + 1)) << "as many as fit with the empty entry that ends it";
+    EXPECT_EQ(list.back(), sent[30 - list.size()]);
+    EXPECT_EQ(Quit(a), 0);
 }
 
 }  // namespace
