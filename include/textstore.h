@@ -371,11 +371,12 @@ int SetBookmarkTmpOffset(DWORD line, BYTE number);
 /* line gets range-set number (1..QN_AREASEL_MAX) in its own entry and in
    its node, or in its record when it is not loaded. Returns 1/0 as above. */
 int SetAreaSelTmpOffset(DWORD line, WORD number);
-/* The bookmark of line's own entry goes (the entry stays). Returns the old
-   number, 0 when there was none. */
+/* The bookmark of line's own entry goes (the entry stays); line 0 is the
+   active caret's line. Returns the old number, 0 when there was none. */
 BYTE ClearBookmarkTmpOffset(DWORD line);
 /* line's range-set number goes from its entry, node or record, and its name
-   is freed; APPDATA.areaSelCount is the caller's. Returns 1. */
+   is freed (line 0: the active caret's line); APPDATA.areaSelCount is the
+   caller's. Returns 1. */
 int ClearAreaSelTmpOffset(DWORD line);
 /* Frees the name of range-set number n (1-based) and clears its slot. */
 void FreeAreaSelName(WORD n);

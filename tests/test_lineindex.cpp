@@ -232,11 +232,15 @@ TEST_F(LineIndex, MarksGoOnTheLinesOwnEntryNodeAndRecord)
     EXPECT_EQ(CheckAreaSelExist(), 1);
     ASSERT_EQ(FreeAllLineData(), 1);
     EXPECT_EQ(GetTmpCacheLine(LineOffset(57))->areaSelNo, 30) << "the node carried it into its record";
-    ASSERT_EQ(ClearAreaSelTmpOffset(57), 1);
+    ActivePane = 0;
+    g_paneCaret[0].line = 57;  // line 0 names the caret's line
+    ASSERT_EQ(ClearAreaSelTmpOffset(0), 1);
     EXPECT_EQ(GetTmpCacheLine(LineOffset(57))->areaSelNo, 0);
     EXPECT_EQ(CheckAreaSelExist(), 0);
-    EXPECT_EQ(ClearBookmarkTmpOffset(101), 12);
+    g_paneCaret[0].line = 101;
+    EXPECT_EQ(ClearBookmarkTmpOffset(0), 12);
     EXPECT_EQ(ClearBookmarkTmpOffset(101), 0);
+    g_paneCaret[0].line = 1;
     EXPECT_EQ(EntryLines(), (std::vector<DWORD>{1, 57, 101, 201})) << "emptied entries stay as spacing entries";
     g_markJumpNo[0] = 0;
     EXPECT_EQ(SetBookmarkTmpOffset(5, 0), 0) << "no current number";

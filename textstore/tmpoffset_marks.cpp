@@ -11,6 +11,7 @@
 #include "qlntetc.h"
 #include "shell.h"
 #include "messaging.h"
+#include "view.h"
 #include "tmpoffset_local.h"
 
 static const char kNoInfoWindow[] = "情報ウィンドウを正常に起動できませんでした。\nブックマーク機能を利用できません";
@@ -143,9 +144,15 @@ int SetAreaSelTmpOffset(DWORD line, WORD number)
     return 1;
 }
 
+/* The mark commands name the caret's line as line 0. */
+static DWORD MarkedLine(DWORD line)
+{
+    return line ? line : (DWORD)g_paneCaret[ActivePane].line;
+}
+
 BYTE ClearBookmarkTmpOffset(DWORD line)
 {
-    TMPOFFSET *e = SearchTmpOffsetLine(line);
+    TMPOFFSET *e = SearchTmpOffsetLine(MarkedLine(line));
     if (!e)
         return 0;
     BYTE old = e->bookmarkNo;
@@ -171,7 +178,7 @@ static void ClearEntryAreaSel(TMPOFFSET *e)
 
 int ClearAreaSelTmpOffset(DWORD line)
 {
-    TMPOFFSET *e = SearchTmpOffsetLine(line);
+    TMPOFFSET *e = SearchTmpOffsetLine(MarkedLine(line));
     if (e && e->areaSelNo)
         ClearEntryAreaSel(e);
     return 1;
