@@ -161,6 +161,8 @@ int AddLineDataNo(LINEDATA_STRC *node, int delta);
    pane's bit; with relink, in split view of 400 lines or more, the ends of
    the two windows are linked or cut. */
 void SetLineWindow(int pane, LINEDATA_STRC *first, int relink);
+/* The last node of pane's window, NULL when the window is empty. */
+LINEDATA_STRC *GetLastWindowNode(int pane);
 /* The window node holding a cache offset (pane 1 only in split view), or NULL. */
 LINEDATA_STRC *SearchLineDataInWindow(DWORD offset);
 /* Room for one more line before a split of node: pane's full window gives

@@ -9,17 +9,6 @@ namespace {
 
 using SelectEdit = EditTest;
 
-SELECTDATA Range(DWORD startLine, int startCol, DWORD endLine, int endCol)
-{
-    SELECTDATA s = {};
-    s.startLine = startLine;
-    s.startCol = (short)startCol;
-    s.endLine = endLine;
-    s.endCol = (short)endCol;
-    s.flags = SELECT_ACTIVE;
-    return s;
-}
-
 SELECTDATA Reversed(const SELECTDATA &s)
 {
     SELECTDATA r = s;

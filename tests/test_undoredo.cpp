@@ -455,16 +455,6 @@ TEST_F(UndoRedo, GroupsAreUndoneAndRedoneWhole)
 
 // ---- Records that span lines ----
 
-SELECTDATA Range(DWORD startLine, int startCol, DWORD endLine, int endCol)
-{
-    SELECTDATA s = {};
-    s.startLine = startLine;
-    s.startCol = (short)startCol;
-    s.endLine = endLine;
-    s.endCol = (short)endCol;
-    return s;
-}
-
 void ExpectSelection(const SELECTDATA &want)
 {
     const SELECTDATA &s = DrawColor.select;
