@@ -291,8 +291,9 @@ int InsertImeStr(HWND pane, const BYTE *text, int length);
 
 /* TAB with whole lines selected: a TAB at the start of every line of the
    selection, which stays active and keeps its text selected. 1; 0 after
-   the box for more than 400 lines or a line that is full; -1 without an
-   active selection of existing lines or in a read-only document. */
+   the box for more than 400 lines, a line that is full or a line that
+   cannot grow (nothing changed then); -1 without an active selection of
+   existing lines or in a read-only document. */
 int InsertSelectLineTab(SELECTDATA *selection);
 /* Backspace with whole lines selected: the blank or TAB that every line of
    the selection begins with is taken away. 1; 0 after the box for more
@@ -304,7 +305,8 @@ int DeleteSelectLineIndent(SELECTDATA *selection);
 int CheckLineStarts(DWORD first, DWORD last, BYTE byte, int insert);
 /* byte put in at (insert) or the character taken from column 1 of every
    line from first to last, no record written, repainting deferred; the
-   caret is left on the last line. 1, 0 when a line could not be changed. */
+   caret is left on the last line. 1; 0 when a line could not be changed,
+   the lines before it turned back. */
 int WalkLineStarts(DWORD first, DWORD last, BYTE byte, int insert);
 /* The selection's columns follow a byte put in (by 1) or taken away (by
    -1) at the start of its lines; its lines' offsets and lengths are read

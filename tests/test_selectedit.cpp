@@ -265,6 +265,26 @@ TEST_F(SelectEdit, FourHundredLinesAndALineOneByteShortOfFullAreIndented)
     EXPECT_STORE_SOUND();
 }
 
+TEST_F(SelectEdit, ALineThatCannotGrowTurnsTheWholeBlockBack)
+{
+    // the third line needs a larger buffer for its TAB, which a full heap refuses
+    const std::vector<std::string> lines = {"a\r\n", "b\r\n", std::string(2045, 'c') + "\r\n", "d"};
+    OpenEditDocument(lines);
+    DrawColor.select = Range(1, 0, 3, 0);
+    HANDLE heap = MemData.hLineStrHeap, full = HeapCreate(0, 4096, 4096);
+    ASSERT_NE(full, (HANDLE)NULL);
+    MemData.hLineStrHeap = full;
+    EXPECT_EQ(InsertSelectLineTab(&DrawColor.select), 0);
+    MemData.hLineStrHeap = heap;
+    HeapDestroy(full);
+    EXPECT_STREQ(g_testHooks.lastMessage, "ラインデータメモリの確保に失敗しました。");
+    EXPECT_TRUE(DocumentLines() == lines);
+    EXPECT_EQ(MemData.undoCount, 0u);
+    EXPECT_EQ(AppData.modified, 0);
+    ExpectOrdered(DrawColor.select, Range(1, 0, 3, 0));
+    EXPECT_STORE_SOUND();
+}
+
 TEST_F(SelectEdit, NothingHappensWithoutASelectionOrInAReadOnlyDocument)
 {
     OpenEditDocument({" a\r\n", " b"});

@@ -52,17 +52,30 @@ int CheckLineStarts(DWORD first, DWORD last, BYTE byte, int insert)
     return 1;
 }
 
+static int ChangeLineStart(HWND pane, DWORD line, BYTE byte, int insert)
+{
+    if (!MoveCaretToPos(pane, 1, (int)line, 0) || g_curLine == NULL)
+        return 0;
+    return insert ? InsertCaretChar(pane, byte, QN_CHAR_SINGLE) == 1 : DeleteCaretChar(pane, 0, 1) == 1;
+}
+
+/* A line that cannot be changed (no buffer for it, its record lost) turns
+   the lines already changed back, so that no record is written for half a
+   block and a replay that stops leaves the text as its record found it. */
 int WalkLineStarts(DWORD first, DWORD last, BYTE byte, int insert)
 {
     HWND pane = GetActiveEditPane();
-    int held = AppData.noUpdate, done = 1;
+    int held = AppData.noUpdate, modified = AppData.modified;
     AppData.noUpdate = 1;
     BeginTmpOffsetBlock();
-    for (DWORD line = first; done && line <= last; line++) {
-        done = MoveCaretToPos(pane, 1, (int)line, 0) && g_curLine != NULL;
-        if (done)
-            done = insert ? InsertCaretChar(pane, byte, QN_CHAR_SINGLE) == 1 : DeleteCaretChar(pane, 0, 1) == 1;
-    }
+    DWORD line = first;
+    while (line <= last && ChangeLineStart(pane, line, byte, insert))
+        line++;
+    int done = line > last;
+    while (!done && line > first)
+        ChangeLineStart(pane, --line, byte, !insert);
+    if (!done)
+        AppData.modified = modified;
     EndTmpOffsetBlock();
     AppData.noUpdate = held;
     return done;
@@ -102,18 +115,24 @@ static void RestoreBlockCaret(int column, int line, const SELECTDATA *ordered, i
     MoveCaretToPos(GetActiveEditPane(), column, line, 0);
 }
 
-/* The walk over the ordered selection's lines with the caret put back,
-   the selection shifted with the text and every pane repainted. */
+/* The walk over the ordered selection's lines, recorded once it is done,
+   with the caret put back, the selection shifted with the text and every
+   pane repainted. */
 static int ChangeLineStarts(SELECTDATA *selection, const SELECTDATA *ordered, BYTE byte, int insert)
 {
     PANECARET *caret = &g_paneCaret[ActivePane];
     int column = caret->column, line = caret->line, by = insert ? 1 : -1;
     int done = WalkLineStarts(ordered->startLine, ordered->endLine, byte, insert);
-    AppData.modified = 1;
-    ShowModifiedState();
-    ShiftIndentedSelect(selection, by);
-    selection->flags |= SELECT_ACTIVE;
-    RestoreBlockCaret(column, line, ordered, by);
+    if (done) {
+        if (insert)
+            EntryUndoTabInsert(ordered);
+        else
+            EntryUndoBlankDelete(ordered, byte);
+        AppData.modified = 1;
+        ShowModifiedState();
+        ShiftIndentedSelect(selection, by);
+    }
+    RestoreBlockCaret(column, line, ordered, done ? by : 0);
     RefreshCaretShape();
     InvalidateEditPanes();
     if (!AppData.noUpdate)
@@ -139,7 +158,6 @@ int InsertSelectLineTab(SELECTDATA *selection)
         return RefuseBlock(kTabTooManyLines, QN_MAX_INDENT_LINES, MB_ICONERROR | MB_TOPMOST);
     if (!CheckLineStarts(s.startLine, s.endLine, '\t', 1))
         return RefuseBlock(kTabLineFull, QN_MAX_LINE_LENGTH, MB_ICONERROR | MB_TOPMOST);
-    EntryUndoTabInsert(&s);
     return ChangeLineStarts(selection, &s, '\t', 1);
 }
 
@@ -157,6 +175,5 @@ int DeleteSelectLineIndent(SELECTDATA *selection)
     BYTE blank = text[0];
     if (!CheckLineStarts(s.startLine, s.endLine, blank, 0))
         return RefuseBlockStatus(kBlankNotSame);
-    EntryUndoBlankDelete(&s, blank);
     return ChangeLineStarts(selection, &s, blank, 0);
 }
