@@ -112,6 +112,27 @@ TEST_F(SelectEdit, TheCaretGoesToTheFirstSelectedByte)
     EXPECT_EQ(CaretLine(), 2);
 }
 
+TEST_F(SelectEdit, TypingAndUndoDropTheSelectionAndRepaintOnce)
+{
+    OpenEditDocument({"abc\r\n", "def\r\n", "ghi"});
+    DrawColor.select = Range(1, 1, 3, 0);
+    SelectWork.keySelect = 1;
+    TypeText("x");
+    EXPECT_FALSE(DrawColor.select.flags & SELECT_ACTIVE);
+    EXPECT_EQ(SelectWork.keySelect, 0);
+    EXPECT_EQ(LineText(1), "xabc\r\n");
+    EXPECT_GE(g_testHooks.linesInvalidated, 3) << "the selected lines";
+    EXPECT_EQ(g_testHooks.panesUpdated, 1) << "one update, the typing's";
+
+    DrawColor.select = Range(2, 0, 2, 1);
+    ResetTestHooks();
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_FALSE(DrawColor.select.flags & SELECT_ACTIVE);
+    EXPECT_EQ(LineText(1), "abc\r\n");
+    EXPECT_EQ(g_testHooks.panesInvalidated, 1) << "a one-line selection repaints both panes";
+    EXPECT_EQ(g_testHooks.panesUpdated, 0) << "the step's repaint is not forced";
+}
+
 // ---- TAB and Backspace over selected lines ----
 
 struct BlockCase {

@@ -1,9 +1,11 @@
 /* The active selection (DrawColor.select) itself: putting a selection in
-   text order, activating and cancelling it with its repaint, the join-length
-   check before a deletion, and the one-line readers that take the line's
-   current text from its node or record. Writes DrawColor.select and
-   SelectWork.keySelect only; never changes the text or the records, never
-   calls a window directly (repaints go through the view's requests). */
+   text order, activating and cancelling it with its repaint, whether the
+   caret's column lies in it, the caret put on either of its ends, the
+   join-length check before a deletion, and the one-line readers that take
+   the line's current text from its node or record. Writes DrawColor.select,
+   SelectWork.keySelect and (through MoveCaretToPos) the caret only; never
+   changes the text or the records, never calls a window directly (repaints
+   go through the view's requests). */
 #include <string.h>
 #include "select_local.h"
 #include "shell.h"
