@@ -27,6 +27,20 @@ int SetSelectFlag(void);
    marking); the panes are updated at the end unless the caller deferred
    repainting. */
 void CancelSelect(int pane);
+/* CancelSelect with its repaint deferred: the caller updates the panes. */
+void CancelSelectDeferred(int pane);
+/* 1 when column (1-based) of the active caret line lies in the active
+   selection; with beyondEnd a click right of the character's end (clickX
+   beyond charEndX, pixels) lies outside. 0 without a selection. */
+int CheckInSelectArea(int clickX, int charEndX, int column, int beyondEnd);
+/* The caret to the first selected byte, and the selection cancelled. 1; 0
+   when the line cannot be loaded; -1 when nothing is selected. */
+int MoveCaretToSelectTop(void);
+/* The caret behind the last selected byte, and the selection cancelled: a
+   selection that takes its end line's CR LF puts it before the CR, or with
+   stepRight at the next line's start. 1; 0 when the line cannot be had; -1
+   when nothing is selected. */
+int MoveCaretToSelectEnd(int stepRight);
 /* Repaints in pane only the lines whose selected part differs between the
    old and the new selection (and the line after the last with oneMore).
    1 when a stretch of unchanged lines was left alone, else 0; nothing

@@ -161,6 +161,8 @@ int AddLineDataNo(LINEDATA_STRC *node, int delta);
    pane's bit; with relink, in split view of 400 lines or more, the ends of
    the two windows are linked or cut. */
 void SetLineWindow(int pane, LINEDATA_STRC *first, int relink);
+/* The last node of pane's window, NULL when the window is empty. */
+LINEDATA_STRC *GetLastWindowNode(int pane);
 /* The window node holding a cache offset (pane 1 only in split view), or NULL. */
 LINEDATA_STRC *SearchLineDataInWindow(DWORD offset);
 /* Room for one more line before a split of node: pane's full window gives
@@ -284,6 +286,32 @@ void RefuseLineLength(void);
 /* An IME result of length bytes through the character road, one undo
    group when it is longer than one byte. Returns the bytes taken. */
 int InsertImeStr(HWND pane, const BYTE *text, int length);
+
+/* ---- Block indent (editblock.cpp) ---- */
+
+/* TAB with whole lines selected: a TAB at the start of every line of the
+   selection, which stays active and keeps its text selected. 1; 0 after
+   the box for more than 400 lines, a line that is full or a line that
+   cannot grow (nothing changed then); -1 without an active selection of
+   existing lines or in a read-only document. */
+int InsertSelectLineTab(SELECTDATA *selection);
+/* Backspace with whole lines selected: the blank or TAB that every line of
+   the selection begins with is taken away. 1; 0 after the box for more
+   than 400 lines or the status text when the first line starts with no
+   blank or another line with another byte; -1 as above. */
+int DeleteSelectLineIndent(SELECTDATA *selection);
+/* 1 when every line from first to last can take one byte more (insert),
+   or begins with byte (insert 0); else 0. */
+int CheckLineStarts(DWORD first, DWORD last, BYTE byte, int insert);
+/* byte put in at (insert) or the character taken from column 1 of every
+   line from first to last, no record written, repainting deferred; the
+   caret is left on the last line. 1; 0 when a line could not be changed,
+   the lines before it turned back. */
+int WalkLineStarts(DWORD first, DWORD last, BYTE byte, int insert);
+/* The selection's columns follow a byte put in (by 1) or taken away (by
+   -1) at the start of its lines; its lines' offsets and lengths are read
+   again. */
+void ShiftIndentedSelect(SELECTDATA *selection, int by);
 
 /* ---- Undo and redo (undo_exec.cpp, undo_replay.cpp) ---- */
 

@@ -71,8 +71,6 @@ int InputCharToEdit(HWND window, BYTE ch, int typed);
    colouring computes it; the repaint rule compares it before and after an
    edit. */
 WORD GetLineEndSurround(const LINEDATA_STRC *node);
-/* The saved states of the line-number index from line on no longer hold. */
-void InvalidateSurroundFrom(DWORD line);
 /* Advances SURROUNDSYMBOL.state over one line of text (its newline
    included) and returns the scanner's result word; nothing changes while
    colouring is off. */

@@ -69,6 +69,19 @@ inline void TypeText(const std::string &text)
         InputCharToEdit(NULL, c, 1);
 }
 
+// An active selection from (startLine, startCol) to (endLine, endCol), as
+// stored: columns 0-based, the end column inclusive.
+inline SELECTDATA Range(DWORD startLine, int startCol, DWORD endLine, int endCol)
+{
+    SELECTDATA s = {};
+    s.startLine = startLine;
+    s.startCol = (short)startCol;
+    s.endLine = endLine;
+    s.endCol = (short)endCol;
+    s.flags = SELECT_ACTIVE;
+    return s;
+}
+
 // Undoes (or redoes) until there is nothing left; the steps taken.
 inline int UndoAll(void)
 {

@@ -407,6 +407,12 @@ TEST_F(Selection, RepaintsWhatTheSelectionCovered)
 
     Select(390, 1, 450, 2);  // several lines: only the window's lines repaint
     SelectWork.keySelect = 1;
+    g_paneCaret[0].line = 450;  // the caret's line is not loaded: its shape waits
+    ResetTestHooks();
+    CancelSelect(0);
+    EXPECT_EQ(g_testHooks.caretRefreshes, 0);
+    Select(390, 1, 450, 2);
+    g_paneCaret[0].line = 390;
     ResetTestHooks();
     CancelSelect(0);
     EXPECT_EQ(DrawColor.select.flags & SELECT_ACTIVE, 0u);

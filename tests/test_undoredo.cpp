@@ -4,6 +4,7 @@
 // longer fit the text they are replayed on.
 #include <random>
 #include "edit_fixture.h"
+#include "select.h"
 
 namespace {
 
@@ -130,6 +131,29 @@ struct Model {
             line++;
     }
 
+    // A TAB before, or the common first blank taken from, every line of
+    // the ordered range; false when it is refused and nothing changes.
+    bool ChangeLineStarts(size_t first, size_t last, bool insert)
+    {
+        if (last - first + 1 > 400)
+            return false;
+        char blank = lines[first - 1].empty() ? 0 : lines[first - 1][0];
+        for (size_t i = first; i <= last; i++) {
+            const std::string &l = lines[i - 1];
+            if (insert ? l.size() + 1 > QN_MAX_LINE_LENGTH : (blank != ' ' && blank != '\t') || l.empty() || l[0] != blank)
+                return false;
+        }
+        for (size_t i = first; i <= last; i++) {
+            if (insert)
+                lines[i - 1].insert(0, 1, '\t');
+            else
+                lines[i - 1].erase(0, 1);
+        }
+        if (line >= first && line <= last && column > 1)
+            column += insert ? 1 : -1;
+        return true;
+    }
+
     // Where the caret lands when asked for (column, line).
     void Place(size_t wantColumn, size_t wantLine)
     {
@@ -220,6 +244,8 @@ private:
         } else if (roll < 80) {
             model_.overwrite = !model_.overwrite;
             g_insertMode = !model_.overwrite;
+        } else if (roll < 88) {
+            ChangeLineStarts(roll < 84);
         } else {
             Move();
         }
@@ -233,6 +259,55 @@ private:
         size_t column = 1 + random_() % (model_.lines[std::max<size_t>(line, 1) - 1].size() + 2);
         MoveCaretToPos(NULL, (int)column, (int)line, 0);
         model_.Place(column, line);
+    }
+
+    // A range near the caret, now and then anywhere or wider than 400
+    // lines; after an indent the unindent often takes the same lines.
+    void PickRange(bool insert, size_t *first, size_t *last)
+    {
+        size_t count = model_.lines.size();
+        if (!insert && lastRange_[0] && random_() % 2) {
+            *first = std::min(lastRange_[0], count);
+            *last = std::min(lastRange_[1], count);
+            return;
+        }
+        *first = random_() % 10 == 0 ? 1 + random_() % count : model_.line;
+        size_t span = random_() % 5 == 0 ? 380 + random_() % 40 : random_() % 6;
+        *last = std::min(count, *first + span);
+    }
+
+    // The selection the block change works on, stored either way round;
+    // afterwards it is still active, its columns moved with the text.
+    void ChangeLineStarts(bool insert)
+    {
+        size_t first, last;
+        PickRange(insert, &first, &last);
+        int startCol = (int)(random_() % (model_.lines[first - 1].size() + 1));
+        int endCol = (int)(random_() % (model_.lines[last - 1].size() + 1));
+        if (first == last && endCol < startCol)
+            std::swap(startCol, endCol);
+        bool reversed = random_() % 2;
+        SELECTDATA &s = DrawColor.select;
+        s = SELECTDATA();
+        s.startLine = (DWORD)(reversed ? last : first);
+        s.endLine = (DWORD)(reversed ? first : last);
+        s.startCol = (short)(reversed ? endCol : startCol);
+        s.endCol = (short)(reversed ? startCol : endCol);
+        s.flags = SELECT_ACTIVE;
+        bool done = model_.ChangeLineStarts(first, last, insert);
+        ASSERT_EQ(insert ? InsertSelectLineTab(&s) : DeleteSelectLineIndent(&s), done ? 1 : 0);
+        if (!done)
+            return;
+        lastRange_[0] = first;
+        lastRange_[1] = last;
+        SELECTDATA ordered;
+        GetOrderSelectData(&ordered, &s);
+        ASSERT_TRUE(s.flags & SELECT_ACTIVE);
+        ASSERT_EQ(ordered.startCol, insert ? (startCol ? startCol + 1 : 0) : std::max(startCol - 1, 0));
+        ASSERT_EQ(ordered.endCol, insert ? endCol + 1 : std::max(endCol - 1, 0));
+        ASSERT_EQ(ordered.startLine, (DWORD)first);
+        ASSERT_EQ(ordered.endLine, (DWORD)last);
+        model_.Place(model_.column, model_.line);
     }
 
     void CheckNeighbourhood(int step)
@@ -255,6 +330,7 @@ private:
     std::mt19937 random_;
     Model model_;
     std::vector<std::string> original_;
+    size_t lastRange_[2] = {0, 0};  // the lines of the last block change that was done
 };
 
 TEST_F(UndoRedo, RandomEditsMatchTheModelAndUndoAndRedoAsAWhole)
@@ -378,16 +454,6 @@ TEST_F(UndoRedo, GroupsAreUndoneAndRedoneWhole)
 }
 
 // ---- Records that span lines ----
-
-SELECTDATA Range(DWORD startLine, int startCol, DWORD endLine, int endCol)
-{
-    SELECTDATA s = {};
-    s.startLine = startLine;
-    s.startCol = (short)startCol;
-    s.endLine = endLine;
-    s.endCol = (short)endCol;
-    return s;
-}
 
 void ExpectSelection(const SELECTDATA &want)
 {

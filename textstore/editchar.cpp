@@ -6,6 +6,7 @@
    to repaint as little as the carried comment state allows; never paints. */
 #include "textstore.h"
 #include "undo.h"
+#include "select.h"
 #include "qlntetc.h"
 #include "settings.h"
 #include "shell.h"
@@ -73,7 +74,7 @@ static void RepaintEditedLine(const LINEDATA_STRC *node, WORD before)
         InvalidateBothPanes(node->lineNo, 0);
         return;
     }
-    InvalidateSurroundFrom(node->lineNo);
+    ClearTmpOffsetSurroundFrom(node->lineNo);
     InvalidateBothPanes(node->lineNo, 1);
 }
 
@@ -82,7 +83,7 @@ static void RepaintEditedLine(const LINEDATA_STRC *node, WORD before)
 static void RepaintJoinedLine(const LINEDATA_STRC *joined, WORD nextBefore, int eitherEmpty)
 {
     if (!eitherEmpty && GetLineEndSurround(joined) != nextBefore)
-        InvalidateSurroundFrom(joined->lineNo);
+        ClearTmpOffsetSurroundFrom(joined->lineNo);
     InvalidateBothPanes(joined->lineNo, 1);
 }
 
@@ -116,7 +117,7 @@ static int SplitAtCaret(LINEDATA_STRC *node, int at)
         InvalidateBothPanes(node->lineNo, 1);
         return 1;
     }
-    InvalidateSurroundFrom(node->next->lineNo);
+    ClearTmpOffsetSurroundFrom(node->next->lineNo);
     InvalidateBothPanes(node->next->lineNo, 1);
     return 1;
 }
@@ -178,13 +179,8 @@ int InsertCaretChar(HWND pane, BYTE byte, int kind)
    it ends on a line break. -1 when a line cannot be had. */
 static int GetSelectionKeptLength(void)
 {
-    SELECTDATA s = DrawColor.select;
-    if (s.startLine > s.endLine || (s.startLine == s.endLine && s.endCol < s.startCol)) {
-        DWORD line = s.startLine;
-        short column = s.startCol;
-        s.startLine = s.endLine, s.startCol = s.endCol;
-        s.endLine = line, s.endCol = column;
-    }
+    SELECTDATA s;
+    GetOrderSelectData(&s, &DrawColor.select);
     int endLength = GetLineLength(s.endLine);
     if (endLength < 0 || s.startCol < 0 || s.endCol < 0)
         return -1;

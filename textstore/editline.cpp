@@ -86,22 +86,13 @@ int DivideOneLine(LINEDATA_STRC *node, int position, const BYTE *text)
     return 1;
 }
 
-static LINEDATA_STRC *LastWindowNode(int pane)
-{
-    for (int slot = QN_LINE_WINDOW_SIZE - 1; slot >= 0; slot--) {
-        if (MemData.lineWindow[pane][slot])
-            return MemData.lineWindow[pane][slot];
-    }
-    return NULL;
-}
-
 /* A window left one line short by a join takes the line below its end,
    or above its start at the document's end. */
 static void RefillWindowAfterJoin(int pane, LINEDATA_STRC *first)
 {
     SetLineWindow(pane, first, 1);
     DWORD span = AppData.lineCount < QN_LINE_WINDOW_SIZE ? AppData.lineCount : QN_LINE_WINDOW_SIZE;
-    LINEDATA_STRC *last = LastWindowNode(pane);
+    LINEDATA_STRC *last = GetLastWindowNode(pane);
     if (first == NULL || last->lineNo - first->lineNo + 1 >= span)
         return;
     MakeOffsetList();

@@ -112,7 +112,7 @@ int AddLineDataNo(LINEDATA_STRC *node, int delta)
 
 /* ---- Windows ---- */
 
-static LINEDATA_STRC *LastWindowNode(int pane)
+LINEDATA_STRC *GetLastWindowNode(int pane)
 {
     for (int slot = QN_LINE_WINDOW_SIZE - 1; slot >= 0; slot--) {
         if (MemData.lineWindow[pane][slot])
@@ -131,8 +131,8 @@ static void LinkNodes(LINEDATA_STRC *upper, LINEDATA_STRC *lower)
    the neighbour line is not loaded. */
 static void RelinkWindowEnds(void)
 {
-    LINEDATA_STRC *first0 = MemData.lineWindow[0][0], *last0 = LastWindowNode(0);
-    LINEDATA_STRC *first1 = MemData.lineWindow[1][0], *last1 = LastWindowNode(1);
+    LINEDATA_STRC *first0 = MemData.lineWindow[0][0], *last0 = GetLastWindowNode(0);
+    LINEDATA_STRC *first1 = MemData.lineWindow[1][0], *last1 = GetLastWindowNode(1);
     if (!first0 || !first1)
         return;
     if (first0->lineNo == last1->lineNo + 1) {

@@ -1,9 +1,11 @@
 /* The active selection (DrawColor.select) itself: putting a selection in
-   text order, activating and cancelling it with its repaint, the join-length
-   check before a deletion, and the one-line readers that take the line's
-   current text from its node or record. Writes DrawColor.select and
-   SelectWork.keySelect only; never changes the text or the records, never
-   calls a window directly (repaints go through the view's requests). */
+   text order, activating and cancelling it with its repaint, whether the
+   caret's column lies in it, the caret put on either of its ends, the
+   join-length check before a deletion, and the one-line readers that take
+   the line's current text from its node or record. Writes DrawColor.select,
+   SelectWork.keySelect and (through MoveCaretToPos) the caret only; never
+   changes the text or the records, never calls a window directly (repaints
+   go through the view's requests). */
 #include <string.h>
 #include "select_local.h"
 #include "shell.h"
@@ -85,6 +87,12 @@ static void RepaintCancelledSelect(int pane, const SELECTDATA *s)
     InvalidateWindowLines(pane, first, last);
 }
 
+/* The caret's shape is drawn on its line, which a window must hold. */
+static int CheckCaretLineLoaded(void)
+{
+    return GetWindowLineData(ActivePane, (DWORD)g_paneCaret[ActivePane].line) != NULL;
+}
+
 void CancelSelect(int pane)
 {
     SELECTDATA *s = &DrawColor.select;
@@ -92,7 +100,8 @@ void CancelSelect(int pane)
     AppData.noUpdate = 1;
     if (s->flags & SELECT_ACTIVE) {
         s->flags &= ~(DWORD)SELECT_ACTIVE;
-        RefreshCaretShape();
+        if (CheckCaretLineLoaded())
+            RefreshCaretShape();
         RefreshToolBarButtons(2);
         RepaintCancelledSelect(pane, s);
     }
@@ -100,6 +109,31 @@ void CancelSelect(int pane)
     AppData.noUpdate = deferred;
     if (!deferred)
         UpdateEditAndLineNum();
+}
+
+void CancelSelectDeferred(int pane)
+{
+    int held = AppData.noUpdate;
+    AppData.noUpdate = 1;
+    CancelSelect(pane);
+    AppData.noUpdate = held;
+}
+
+/* Ordered, so that a selection made from right to left or upwards holds
+   the same clicks as one made the other way. */
+int CheckInSelectArea(int clickX, int charEndX, int column, int beyondEnd)
+{
+    SELECTDATA s;
+    if (!CheckSelectActive(&DrawColor.select) || (beyondEnd && clickX > charEndX))
+        return 0;
+    GetOrderSelectData(&s, &DrawColor.select);
+    DWORD line = (DWORD)g_paneCaret[ActivePane].line;
+    int at = column - 1;
+    if (line < s.startLine || line > s.endLine)
+        return 0;
+    if (line == s.startLine && at < s.startCol)
+        return 0;
+    return line != s.endLine || at <= s.endCol;
 }
 
 /* The lines whose selected bytes are the same in both ordered selections:
@@ -297,4 +331,37 @@ int GetSelectTopWord(char *buffer, DWORD size)
         return 0;
     CopyPieceText(buffer, size, word, length);
     return 1;
+}
+
+/* ---- The caret at an end of the selection ---- */
+
+int MoveCaretToSelectTop(void)
+{
+    SELECTDATA s;
+    if (!CheckSelectActive(&DrawColor.select))
+        return -1;
+    GetOrderSelectData(&s, &DrawColor.select);
+    int done = MoveCaretToPos(GetActiveEditPane(), s.startCol + 1, (int)s.startLine, 0);
+    CancelSelect(ActivePane);
+    return done;
+}
+
+/* A selection that takes its last line's break leaves the caret before
+   the CR, not on the LF, or with stepRight at the next line's start. */
+int MoveCaretToSelectEnd(int stepRight)
+{
+    SELECTDATA s;
+    const BYTE *text;
+    WORD length;
+    if (!CheckSelectActive(&DrawColor.select))
+        return -1;
+    GetOrderSelectData(&s, &DrawColor.select);
+    if (!GetSelectLineText(s.endLine, &text, &length))
+        return 0;
+    int takesBreak = length > 1 && EndsWithCrLf(text, length) && s.endCol >= length - 1;
+    int done = MoveCaretToPos(GetActiveEditPane(), takesBreak ? length - 1 : s.endCol + 2, (int)s.endLine, 0);
+    if (done && takesBreak && stepRight)
+        MoveCaretByArrow(VK_RIGHT, 0);
+    CancelSelect(ActivePane);
+    return done;
 }

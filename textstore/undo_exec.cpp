@@ -9,6 +9,7 @@
    never writes a record. */
 #include "undo_replay.h"
 #include "textstore.h"
+#include "select.h"
 #include "shell.h"
 #include "view.h"
 
@@ -71,7 +72,7 @@ static int FindGroupKind(const BYTE *kinds, BYTE kind)
 static void CancelSelectionFor(BYTE kind)
 {
     if (kind < UNDO_CASECNV || kind > UNDO_CNVEND)
-        DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
+        CancelSelectDeferred(ActivePane);
 }
 
 static int StepRecord(const STEPWAY *way, const UNDO_RECORD *rec)

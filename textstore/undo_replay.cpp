@@ -180,7 +180,7 @@ static int UndoAutoIndent(const UNDO_RECORD *rec)
     if (rec->mode && ReadUndoRecordBefore(rec->start, &enter) && enter.kind == UNDO_CHARINPUT &&
         enter.char1 == QN_CRLF_CHAR)
         return 1;
-    InvalidateSurroundFrom(rec->line);
+    ClearTmpOffsetSurroundFrom(rec->line);
     if (!rec->mode)
         MoveCaretByArrow(VK_LEFT, 0);
     return 1;
@@ -188,7 +188,7 @@ static int UndoAutoIndent(const UNDO_RECORD *rec)
 
 static int RedoAutoIndent(const UNDO_RECORD *rec)
 {
-    InvalidateSurroundFrom(rec->line);
+    ClearTmpOffsetSurroundFrom(rec->line);
     if (!ReplaceLineHead(rec->line, rec->text2, rec->text2Length, rec->text, rec->textLength))
         return 0;
     MoveCaretToPos(GetActiveEditPane(), (int)rec->textLength + 1, (int)rec->line, 0);

@@ -6,6 +6,7 @@
    no undo records. */
 #include "undo_replay.h"
 #include "textstore.h"
+#include "select.h"
 #include "shell.h"
 #include "view.h"
 
@@ -131,7 +132,7 @@ int UndoBlockDelete(const BYTE *at, int reselect)
     DWORD start = block->range.startLine;
     if (!ReportMeasure(MeasureBlockUndo(&plan, GetNodeLength(start))))
         return 0;
-    DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
+    CancelSelectDeferred(ActivePane);
     if (!InsertPieceAt(start, block->range.startCol, plan.first.bytes, plan.first.length))
         return 0;
     if (block->lines > 1 && !InsertPieceAt(start + 1, 0, plan.last.bytes, plan.last.length))
@@ -143,7 +144,7 @@ int UndoBlockDelete(const BYTE *at, int reselect)
     }
     SelectLines(start, block->range.startCol, block->range.endLine, block->range.endCol, reselect);
     PlaceReplayCaret(block->range.startCol + 1, start);
-    InvalidateSurroundFrom(start);
+    ClearTmpOffsetSurroundFrom(start);
     InvalidateBothPanes(start, 1);
     return 1;
 }
@@ -222,7 +223,7 @@ int RedoBlockDelete(const BYTE *at)
     int length = MeasureBlockRedo(&block, &r);
     if (!ReportMeasure(length < 0 ? -1 : length <= QN_MAX_LINE_LENGTH))
         return 0;
-    DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
+    CancelSelectDeferred(ActivePane);
     if (r.startLine == r.endLine) {
         PlaceReplayCaret(1, r.startLine);
         DeleteLineStr(g_curLine, r.startCol, r.endCol);
@@ -230,57 +231,31 @@ int RedoBlockDelete(const BYTE *at)
         return 0;
     }
     PlaceReplayCaret(r.startCol + 1, r.startLine);
-    InvalidateSurroundFrom(r.startLine);
+    ClearTmpOffsetSurroundFrom(r.startLine);
     InvalidateBothPanes(r.startLine, 1);
     return 1;
 }
 
 /* ---- A character at the start of every line of a range ---- */
 
-/* Every line of the range can take the byte (insert) or begins with it. */
-static int CheckRangeLines(DWORD first, DWORD last, BYTE byte, int insert)
-{
-    for (DWORD line = first; line <= last; line++) {
-        int length = GetNodeLength(line);
-        if (length < 0 || (!insert && (length == 0 || g_curLine->str[0] != byte)))
-            return 0;
-        if (insert && length + 1 > QN_MAX_LINE_LENGTH)
-            return RefuseReplay();
-    }
-    return 1;
-}
-
-static int ShiftColumn(int column, int by)
-{
-    if (by > 0)
-        return column == 0 ? 0 : column + by;
-    return column + by < 0 ? 0 : column + by;
-}
-
+/* The record holds the selection from before its change: undoing a TAB and
+   redoing a blank's removal select the recorded columns, the other two
+   the columns shifted with the text. */
 int ReplayLineRange(const UNDO_RECORD *rec, int insert)
 {
     const SELECTDATA *r = &rec->range;
     BYTE byte = rec->kind == UNDO_TABINSERT ? (BYTE)'\t' : rec->mode;
-    if (r->startLine < 1 || r->endLine < r->startLine || r->endLine > AppData.lineCount ||
-        !CheckRangeLines(r->startLine, r->endLine, byte, insert))
+    if (r->startLine < 1 || r->endLine < r->startLine || r->endLine > AppData.lineCount)
         return 0;
-    DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
-    int held = AppData.noUpdate;
-    AppData.noUpdate = 1;
-    HWND pane = GetActiveEditPane();
-    for (DWORD line = r->startLine; line <= r->endLine; line++) {
-        PlaceReplayCaret(1, line);
-        if (insert)
-            InsertCaretChar(pane, byte, QN_CHAR_SINGLE);
-        else
-            DeleteCaretChar(pane, 0, 1);
-    }
-    AppData.noUpdate = held;
-    /* the record holds the columns from before its change */
+    if (!CheckLineStarts(r->startLine, r->endLine, byte, insert))
+        return insert ? RefuseReplay() : 0;
+    CancelSelectDeferred(ActivePane);
+    if (!WalkLineStarts(r->startLine, r->endLine, byte, insert))
+        return 0;
+    SelectLines(r->startLine, r->startCol, r->endLine, r->endCol, 1);
     int by = rec->kind == UNDO_TABINSERT ? insert : insert - 1;
-    int startCol = ShiftColumn(r->startCol, by);
-    int endCol = by > 0 ? r->endCol + 1 : ShiftColumn(r->endCol, by);
-    SelectLines(r->startLine, startCol, r->endLine, endCol, 1);
+    if (by != 0)
+        ShiftIndentedSelect(&DrawColor.select, by);
     PlaceReplayCaret(1, r->endLine);
     InvalidateBothPanes(r->startLine, 1);
     return 1;

@@ -6,6 +6,7 @@
 #include "view.h"
 #include "textstore.h"
 #include "undo.h"
+#include "select.h"
 #include "settings.h"
 #include "shell.h"
 
@@ -35,6 +36,19 @@ static void FinishTyping(int typed, int held)
         UpdateEditAndLineNum();
 }
 
+/* The typed character's record, then what it overwrites taken away, with
+   repainting deferred. Returns the caller's repaint state to put back. */
+static int BeginTypedChar(HWND window, WORD value, WORD overwritten)
+{
+    PANECARET *caret = &g_paneCaret[ActivePane];
+    EntryUndoCharInput(value, overwritten, overwritten ? 1 : 0, (WORD)caret->column, (DWORD)caret->line, 0, 0);
+    int held = AppData.noUpdate;
+    AppData.noUpdate = 1;
+    if (overwritten)
+        DeleteCaretChar(window, 0, 1);
+    return held;
+}
+
 /* One character of one or two bytes typed at the caret. */
 static int TypeChar(HWND window, const BYTE *bytes, int n, int typed)
 {
@@ -43,12 +57,7 @@ static int TypeChar(HWND window, const BYTE *bytes, int n, int typed)
     if (node == NULL || !CheckInsertLineSize(window, node, !g_insertMode, n, 1))
         return 0;
     WORD value = n == 2 ? (WORD)(bytes[0] | bytes[1] << 8) : bytes[0];
-    WORD overwritten = GetOverwrittenChar(node, caret->column);
-    EntryUndoCharInput(value, overwritten, overwritten ? 1 : 0, (WORD)caret->column, (DWORD)caret->line, 0, 0);
-    int held = AppData.noUpdate;
-    AppData.noUpdate = 1;
-    if (overwritten)
-        DeleteCaretChar(window, 0, 1);
+    int held = BeginTypedChar(window, value, GetOverwrittenChar(node, caret->column));
     int done = n == 2 ? InsertCaretChar(window, bytes[0], QN_CHAR_LEAD) == 1 &&
                             InsertCaretChar(window, bytes[1], QN_CHAR_TRAIL) == 1
                       : InsertCaretChar(window, bytes[0], QN_CHAR_SINGLE) == 1;
@@ -89,11 +98,7 @@ static int TypeLineBreak(HWND window, int typed)
     int group = SettingData.autoIndent && typed;
     if (group)
         EntryUndoGroupStart();
-    EntryUndoCharInput(QN_CRLF_CHAR, overwritten, overwritten ? 1 : 0, (WORD)caret->column, (DWORD)caret->line, 0, 0);
-    int held = AppData.noUpdate;
-    AppData.noUpdate = 1;
-    if (overwritten)
-        DeleteCaretChar(window, 0, 1);
+    int held = BeginTypedChar(window, QN_CRLF_CHAR, overwritten);
     int done = InsertCaretChar(window, '\r', QN_CHAR_CR) == 1 && InsertCaretChar(window, '\n', QN_CHAR_LF) == 1;
     AppData.noUpdate = held;
     if (done && SettingData.autoIndent)
@@ -129,7 +134,7 @@ int InputCharToEdit(HWND window, BYTE ch, int typed)
     if (AppData.readOnly)
         return 0;
     /* a selection is dropped, not replaced: the text stays as it is */
-    DrawColor.select.flags &= ~(DWORD)SELECT_ACTIVE;
+    CancelSelectDeferred(ActivePane);
     switch (ch) {
     case '\b':
         s_leadPending = 0;

@@ -1,7 +1,7 @@
 /* The comment and string state that colouring carries from line to line,
    as far as editing needs it. Until keyword colouring is read, no line
-   opens a comment or a string: every line ends in the state "none". Writes
-   only the saved states of the line-number index. */
+   opens a comment or a string: every line ends in the state "none". The
+   saved states of the line-number index are the index's own. */
 #include "view.h"
 #include "shell.h"
 #include "qn_testhooks.h"
@@ -10,18 +10,6 @@ WORD GetLineEndSurround(const LINEDATA_STRC *node)
 {
     (void)node;
     return 0;
-}
-
-void InvalidateSurroundFrom(DWORD line)
-{
-    TMPOFFSET *entries = TmpOffsetMng.array;
-    if (entries == NULL)
-        return;
-    /* line 1 starts in the state "none", always known */
-    for (DWORD i = 0; i < TmpOffsetMng.count; i++) {
-        if (entries[i].lineNo >= line && entries[i].lineNo > 1)
-            entries[i].surroundValid = 0;
-    }
 }
 
 DWORD UpdateSurroundState(const BYTE *text, int length)
