@@ -74,16 +74,17 @@ static void RepaintEditedLine(const LINEDATA_STRC *node, WORD before)
         InvalidateBothPanes(node->lineNo, 0);
         return;
     }
-    ClearTmpOffsetSurroundFrom(node->lineNo);
+    UpdateTmpOffsetSurround(node->lineNo);
     InvalidateBothPanes(node->lineNo, 1);
 }
 
 /* After a join every line from the joined one down moves; the saved states
-   are recomputed unless the join cannot have changed what is carried on. */
+   are brought up to date unless the join cannot have changed what is
+   carried on. */
 static void RepaintJoinedLine(const LINEDATA_STRC *joined, WORD nextBefore, int eitherEmpty)
 {
     if (!eitherEmpty && GetLineEndSurround(joined) != nextBefore)
-        ClearTmpOffsetSurroundFrom(joined->lineNo);
+        UpdateTmpOffsetSurround(joined->lineNo);
     InvalidateBothPanes(joined->lineNo, 1);
 }
 
@@ -117,7 +118,7 @@ static int SplitAtCaret(LINEDATA_STRC *node, int at)
         InvalidateBothPanes(node->lineNo, 1);
         return 1;
     }
-    ClearTmpOffsetSurroundFrom(node->next->lineNo);
+    UpdateTmpOffsetSurround(node->next->lineNo);
     InvalidateBothPanes(node->next->lineNo, 1);
     return 1;
 }
