@@ -91,11 +91,10 @@ int Save(const char *path, int code)
     lstrcpynA(TmpFile.fullPath, path, sizeof(TmpFile.fullPath));
     if (!DivFullPath(TmpFile.fullPath, &TmpFile.filePath))
         return 0;
-    int kept = MemData.charCode;
+    // A save makes code the document's own, newline included: later
+    // rounds convert the same Shift-JIS lines into the same bytes.
     SAVEOPTION option = {0, code, QN_CRLF_KEEP, 0};
-    int saved = SaveEditFile(1, 0, &option);
-    MemData.charCode = kept;  // each round converts from the code read
-    return saved;
+    return SaveEditFile(1, 0, &option);
 }
 
 // Best of kRounds runs of phase; prints its line. Returns the seconds, or
