@@ -18,13 +18,6 @@ const DWORD kLookups = 1000000;
 const DWORD kScrollStep = 66;
 const DWORD kDeleted = 20000;
 
-double Since(const LARGE_INTEGER &from)
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return Seconds(from, now);
-}
-
 // A new document of kLines lines "line 0000001\r\n" ...; the bytes of all
 // lines go to text (kLines * 14 bytes) for the scroll's anchor.
 int LoadDocument(BYTE *text)
@@ -78,16 +71,15 @@ int BenchLookups(const DWORD *offsets, DWORD *lines, DWORD *queries, DWORD *foun
     }
     for (DWORD i = 0; i < kLines; i++)
         lines[i] = i + 1;
-    LARGE_INTEGER t0;
-    QueryPerformanceCounter(&t0);
+    double t0 = Now();
     DWORD sum = 0;
     for (DWORD i = 0; i < kLookups; i++)
         sum += SearchSorted(lines, offsets, kLines, queries[i]);
-    double anchor = Since(t0);
-    QueryPerformanceCounter(&t0);
+    double anchor = Now() - t0;
+    t0 = Now();
     for (DWORD i = 0; i < kLookups; i++)
         found[i] = GetLineTmpCacheOffset(queries[i], NULL);
-    double lookups = Since(t0);
+    double lookups = Now() - t0;
     for (DWORD i = 0; i < kLookups; i++) {
         if (found[i] != offsets[queries[i] - 1]) {
             printf("bench_lineindex: line %lu resolved to another record\n", (unsigned long)queries[i]);
@@ -101,26 +93,25 @@ int BenchLookups(const DWORD *offsets, DWORD *lines, DWORD *queries, DWORD *foun
 
 int BenchScroll(const BYTE *text, BYTE *copy)
 {
-    LARGE_INTEGER t0;
     DWORD steps = 0;
-    QueryPerformanceCounter(&t0);
+    double t0 = Now();
     for (DWORD first = 1; first + QN_LINE_WINDOW_SIZE - 1 <= kLines; first += kScrollStep, steps++) {
         if (MoveLineWindow(0, first) == 0) {
             printf("bench_lineindex: the window could not move to line %lu\n", (unsigned long)first);
             return 0;
         }
     }
-    double scroll = Since(t0);
+    double scroll = Now() - t0;
     const LINEDATA_STRC *last = MemData.lineWindow[0][QN_LINE_WINDOW_SIZE - 1];
     if (!last || memcmp(last->str, text + (size_t)(last->lineNo - 1) * 14, 14) != 0) {
         printf("bench_lineindex: the window's last line is not the document's\n");
         return 0;
     }
     /* the anchor copies the bytes of the lines that entered, step by step */
-    QueryPerformanceCounter(&t0);
+    t0 = Now();
     for (DWORD first = 1; first + QN_LINE_WINDOW_SIZE - 1 <= kLines; first += kScrollStep)
         memcpy(copy, text + (size_t)(first - 1) * 14, kScrollStep * 14);
-    double anchor = Since(t0);
+    double anchor = Now() - t0;
     printf("scroll in %lu steps of %lu lines: %.3f s (%.1f us a step); memcpy of the entering lines %.4f s; "
            "ratio %.0f\n",
            (unsigned long)steps, (unsigned long)kScrollStep, scroll, scroll * 1e6 / steps, anchor, scroll / anchor);
@@ -130,8 +121,7 @@ int BenchScroll(const BYTE *text, BYTE *copy)
 // kDeleted lines from line 2 on, through their records, inside a block or not.
 double DeleteNearTheTop(int inBlock)
 {
-    LARGE_INTEGER t0;
-    QueryPerformanceCounter(&t0);
+    double t0 = Now();
     DWORD offset = GetLineTmpCacheOffset(2, NULL);
     if (inBlock)
         BeginTmpOffsetBlock();
@@ -148,7 +138,7 @@ double DeleteNearTheTop(int inBlock)
     }
     if (inBlock)
         EndTmpOffsetBlock();
-    return Since(t0);
+    return Now() - t0;
 }
 
 int BenchBlock(BYTE *text)

@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
-# Loads a generated 100 MB file of 1,600,000 lines into the store and prints
-# the time beside iconv converting the same file to Shift-JIS (CP932) in
-# the same run, as a ratio.
-#   bench/bench_loadsave.sh [utf8|euc|sjis|utf16le|utf16be]   (default utf8)
-# The build must be there (tools/build.sh). Every phase of the program is a
-# line "phase <name> <seconds> <MB/s>"; each phase is set beside its own
-# iconv run below.
+# Loads a generated 100 MB file of 1,600,000 lines in one code into the
+# store and saves it in another (bench_loadsave.exe), and prints the load
+# and the save each as a ratio to iconv doing the same conversion on the
+# same file in the same run: the file into CP932 for the load, that CP932
+# text into the saved code for the save. The saved file is compared with
+# iconv's output.
+#   bench/bench_loadsave.sh [from] [to]     codes: utf8 euc sjis utf16le utf16be
+#                                           (default utf16le sjis)
+# The build must be there (tools/build.sh).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QN_BUILD_DIR="${QN_BUILD_DIR:-$top/build}"
 source "$top/tools/wine-env.sh"
 QnInitWinePrefix
 
-kind="${1:-utf8}"
-case "$kind" in
-  utf8)    code=4; python_codec=utf-8;     iconv_from=UTF-8 ;;
-  euc)     code=2; python_codec=euc_jp;    iconv_from=EUC-JP ;;
-  sjis)    code=1; python_codec=cp932;     iconv_from=CP932 ;;
-  utf16le) code=6; python_codec=utf-16-le; iconv_from=UTF-16LE ;;
-  utf16be) code=5; python_codec=utf-16-be; iconv_from=UTF-16BE ;;
-  *) echo "unknown code $kind" >&2; exit 2 ;;
-esac
+# CHARCODE, Python codec and iconv name of a code.
+CodeOf() {
+  case "$1" in
+    utf8)    echo "4 utf-8 UTF-8" ;;
+    euc)     echo "2 euc_jp EUC-JP" ;;
+    sjis)    echo "1 cp932 CP932" ;;
+    utf16le) echo "6 utf-16-le UTF-16LE" ;;
+    utf16be) echo "5 utf-16-be UTF-16BE" ;;
+    *) echo "unknown code $1" >&2; exit 2 ;;
+  esac
+}
+kind="${1:-utf16le}"
+target="${2:-sjis}"
+read -r code python_codec iconv_from <<< "$(CodeOf "$kind")"
+read -r to_code _ iconv_to <<< "$(CodeOf "$target")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -51,27 +59,36 @@ with open(path, 'wb') as f:
     f.write(b''.join(random.choice(pool) for _ in range(1600000)))
 PY
 bytes=$(stat -c %s "$file")
-echo "file: $kind, $bytes bytes"
+echo "file: $kind, $bytes bytes, saved as $target"
 
-# ---- load ----
-# Best of three, as the program takes the best of its three loads.
+# Best of three, as the program takes the best of its three runs of a phase.
 BestOfThree() {
-  local best="" start end took
+  local out="$1" best="" start end took
+  shift
   for _ in 1 2 3; do
     start=$(date +%s.%N)
-    "$@" > /dev/null
+    "$@" > "$out"
     end=$(date +%s.%N)
     took=$(echo "$end - $start" | bc -l)
     if [ -z "$best" ] || [ "$(echo "$took < $best" | bc -l)" = 1 ]; then best=$took; fi
   done
   echo "$best"
 }
-iconv_load=$(BestOfThree iconv -f "$iconv_from" -t CP932 "$file")
+iconv_load=$(BestOfThree "$work/iconv_sjis.txt" iconv -f "$iconv_from" -t CP932 "$file")
+iconv_save=$(BestOfThree "$work/iconv_saved.txt" iconv -f CP932 -t "$iconv_to" "$work/iconv_sjis.txt")
 
-winfile="Z:$(echo "$file" | sed 's|/|\\|g')"
-out="$(wine "$QN_BUILD_DIR/tests/bench_fileread.exe" "$winfile" "$code" | tr -d '\r')"
+WinPath() { echo "Z:$(echo "$1" | sed 's|/|\\|g')"; }
+saved="$work/saved.txt"
+out="$(wine "$QN_BUILD_DIR/tests/bench_loadsave.exe" "$(WinPath "$file")" "$code" "$to_code" "$(WinPath "$saved")" |
+       tr -d '\r')"
 echo "$out"
-load=$(echo "$out" | awk '$1 == "phase" && $2 == "load" { print $3 }')
-[ -n "$load" ] || { echo "the load failed" >&2; exit 1; }
+Phase() { echo "$out" | awk -v p="$1" '$1 == "phase" && $2 == p { print $3 }'; }
+load=$(Phase load)
+save=$(Phase save)
+[ -n "$load" ] && [ -n "$save" ] || { echo "the benchmark failed" >&2; exit 1; }
+same="differs from iconv's"
+cmp -s "$saved" "$work/iconv_saved.txt" && same="same bytes as iconv's"
 printf 'load %.3f s   iconv %.3f s   load / iconv ratio %.2f\n' "$load" "$iconv_load" \
        "$(echo "$load / $iconv_load" | bc -l)"
+printf 'save %.3f s   iconv %.3f s   save / iconv ratio %.2f   (%s)\n' "$save" "$iconv_save" \
+       "$(echo "$save / $iconv_save" | bc -l)" "$same"

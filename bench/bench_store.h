@@ -1,4 +1,4 @@
-// What the benchmarks share: a clock in seconds and the line store opened
+// What the benchmarks share: the clock and the line store opened
 // the way start-up opens it (page lists, cache, index), without a document.
 #ifndef QN_BENCH_STORE_H
 #define QN_BENCH_STORE_H
@@ -6,13 +6,7 @@
 #include "shell.h"
 #include "qlntetc.h"
 #include "textstore.h"
-
-inline double Seconds(const LARGE_INTEGER &from, const LARGE_INTEGER &to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return (double)(to.QuadPart - from.QuadPart) / (double)frequency.QuadPart;
-}
+#include "bench_clock.h"
 
 inline int OpenBenchStore(void)
 {

@@ -63,16 +63,15 @@ int main()
     FillLines(text);
     memset(out, 0, kBytes);  // both the anchor and the walk write into touched memory
 
-    LARGE_INTEGER t0, t1, t2, t3, t4;
-    QueryPerformanceCounter(&t0);
+    double t0 = Now();
     memcpy(out, text, kBytes);
-    QueryPerformanceCounter(&t1);
+    double t1 = Now();
     memset(out, 0, kBytes);
-    QueryPerformanceCounter(&t2);
+    double t2 = Now();
     int appended = AppendLines(text);
-    QueryPerformanceCounter(&t3);
+    double t3 = Now();
     size_t walked = appended ? WalkLines(out) : 0;
-    QueryPerformanceCounter(&t4);
+    double t4 = Now();
 
     if (walked != kBytes || memcmp(out, text, kBytes) != 0) {
         printf("bench_tmpcache: the lines walked back differ from those appended\n");
@@ -80,7 +79,7 @@ int main()
     }
     TMPCACHE_STATS stats;
     GetTmpCacheStats(&stats);
-    double anchor = Seconds(t0, t1), append = Seconds(t2, t3), walk = Seconds(t3, t4);
+    double anchor = t1 - t0, append = t3 - t2, walk = t4 - t3;
     printf("line cache: %lu lines, %.1f MB in %lu pages of %lu bytes (%lu in memory; %lu written, %lu read back)\n",
            (unsigned long)kLines, kBytes / 1048576.0, stats.pageCount, stats.pageSize, stats.memoryPages,
            stats.pagesWritten, stats.pagesRead);

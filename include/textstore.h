@@ -119,6 +119,11 @@ int ReadFileToTmpCache(HANDLE file, DWORD size, int *changed);
    Returns count, or -1 when a record or node cannot be made or count is
    not a chunk's length. *out is 0. */
 int DivideWorkToLine(int count, DWORD remaining, int *out);
+/* Converts the next n file bytes (at most QN_READ_CHUNK_SIZE) of code into
+   the chunk part of the work area with the reader of QLNTchar; isLast
+   when they end the file. The reader's result (0 failure, negative some
+   characters became "?"), its Shift-JIS length and the file bytes used. */
+int ReadChunkToWork(HANDLE file, int code, DWORD n, DWORD *length, DWORD *consumed, int isLast);
 /* Opens path for reading with sequential scan, for writing too unless the
    file is read-only or only reading is allowed (status texts say which),
    into TMPFILE.hEditFile; *size = its size, *readOnly = 1 when it cannot be

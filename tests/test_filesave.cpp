@@ -7,29 +7,6 @@
 
 namespace {
 
-// One character's and the marks' bytes in each code, written out by hand.
-struct CODEFORM {
-    int code;
-    const char *name;
-    std::string a;        // あ
-    std::string latin;    // a
-    std::string crlf[4];  // by CRLFKIND, [0] unused
-    std::string bom;
-    std::string eof;
-};
-
-std::string B(const char *bytes, size_t n) { return std::string(bytes, n); }
-
-const CODEFORM kForms[] = {
-    {QN_CODE_SJIS, "Shift-JIS", "\x82\xA0", "a", {"", "\r\n", "\r", "\n"}, "", "\x1A"},
-    {QN_CODE_EUC, "EUC-JP", "\xA4\xA2", "a", {"", "\r\n", "\r", "\n"}, "", "\x1A"},
-    {QN_CODE_UTF8, "UTF-8", "\xE3\x81\x82", "a", {"", "\r\n", "\r", "\n"}, "\xEF\xBB\xBF", "\x1A"},
-    {QN_CODE_UTF16BE, "UTF-16BE", "\x30\x42", B("\0a", 2), {"", B("\0\r\0\n", 4), B("\0\r", 2), B("\0\n", 2)},
-     "\xFE\xFF", B("\0\x1A", 2)},
-    {QN_CODE_UTF16LE, "UTF-16LE", "\x42\x30", B("a\0", 2), {"", B("\r\0\n\0", 4), B("\r\0", 2), B("\n\0", 2)},
-     "\xFF\xFE", B("\x1A\0", 2)},
-};
-
 class FileSave : public SaveFixture {
 protected:
     std::string target;

@@ -201,7 +201,7 @@ static const BYTE *GetEucClassTable(void)
     return table;
 }
 
-static int ReadChunkToWork(HANDLE file, int code, DWORD n, DWORD *length, DWORD *consumed, int isLast)
+int ReadChunkToWork(HANDLE file, int code, DWORD n, DWORD *length, DWORD *consumed, int isLast)
 {
     BYTE *dest = ChunkArea();
     switch (code) {

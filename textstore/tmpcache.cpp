@@ -69,6 +69,17 @@ static int IsLineLength(int length)
     return length >= 0 && length <= QN_MAX_LINE_LENGTH;
 }
 
+/* A read appends lines of a few dozen bytes by the million: copied here in
+   eight-byte steps, as a library call for each would cost more than the
+   copy itself. */
+static inline void CopyLineBytes(BYTE *to, const BYTE *from, int length)
+{
+    for (; length >= 8; length -= 8, to += 8, from += 8)
+        memcpy(to, from, 8);
+    for (; length > 0; length--)
+        *to++ = *from++;
+}
+
 int CreateOneLineTmpCache(const BYTE *text, int length, DWORD lineNo)
 {
     TPALLCACHE_MNG *m = &TpAllCacheMng;
@@ -93,8 +104,7 @@ int CreateOneLineTmpCache(const BYTE *text, int length, DWORD lineNo)
     DWORD offset = m->appendOffset;
     BYTE *at = m->appendPagePtr + (offset - m->appendPage);
     memcpy(at, &m->loadHead, QN_LINE_HEAD_SIZE);
-    if (length)
-        memcpy(at + QN_LINE_HEAD_SIZE, text, (size_t)length);
+    CopyLineBytes(at + QN_LINE_HEAD_SIZE, text, length);
     m->appendFree -= capacity + QN_LINE_HEAD_SIZE;
     if (m->loadPrevRecord)
         m->loadPrevRecord->nextOffset = offset;

@@ -1,8 +1,9 @@
 /* The line-number index: sorted entries tying line numbers to the cache
-   offsets of their records, in one reservation committed an entry at a time
-   and never given back. Kept in step with appended, inserted and deleted
-   lines, a block of lines renumbering the entries behind it once; the
-   remembered line-to-offset lookup follows the same changes.
+   offsets of their records, in one reservation committed a system page at
+   a time as entries are added, and never given back. Kept in step with
+   appended, inserted and deleted lines, a block of lines renumbering the
+   entries behind it once; the remembered line-to-offset lookup follows the
+   same changes.
    Writes TMPOFFSET_MNG and APPDATA.lastLookup*; reads records only through
    QLNTetc. No window calls here but the commit failure box. */
 #include <string.h>
@@ -20,12 +21,27 @@ static TMPOFFSET *Entries(void)
     return TmpOffsetMng.array;
 }
 
-/* Commits entry index (the system page it lies in). */
+/* Bytes of the array from its start that are committed, in whole system
+   pages. Entries given up stay committed, so a read that appends an entry
+   every hundred lines asks the system only once per page. */
+static size_t g_committedBytes;
+
+/* Commits entry index (the system pages it lies in). */
 static int CommitEntry(DWORD index)
 {
     if (index >= QN_TMPOFFSET_RESERVE)
         return 0;
-    return VirtualAlloc(&Entries()[index], sizeof(TMPOFFSET), MEM_COMMIT, PAGE_READWRITE) != NULL;
+    size_t end = ((size_t)index + 1) * sizeof(TMPOFFSET);
+    if (end <= g_committedBytes)
+        return 1;
+    BYTE *from = (BYTE *)Entries() + g_committedBytes;
+    BYTE *to = (BYTE *)Entries() + end;
+    MEMORY_BASIC_INFORMATION info;
+    if (!VirtualAlloc(from, (size_t)(to - from), MEM_COMMIT, PAGE_READWRITE) ||
+        !VirtualQuery(to - 1, &info, sizeof(info)))
+        return 0;
+    g_committedBytes = (size_t)((BYTE *)info.BaseAddress + info.RegionSize - (BYTE *)Entries());
+    return 1;
 }
 
 int CreateTmpOffsetArray(void)
@@ -33,6 +49,7 @@ int CreateTmpOffsetArray(void)
     TmpOffsetMng.array = (TMPOFFSET *)VirtualAlloc(NULL, QN_TMPOFFSET_RESERVE * sizeof(TMPOFFSET), MEM_RESERVE,
                                                    PAGE_READWRITE);
     TmpOffsetMng.count = TmpOffsetMng.commitCount = 0;
+    g_committedBytes = 0;
     if (!TmpOffsetMng.array)
         return 0;
     if (!CommitEntry(0)) {
@@ -51,6 +68,7 @@ int DestroyTmpOffsetArray(void)
         ok = VirtualFree(TmpOffsetMng.array, 0, MEM_RELEASE) != 0;
     TmpOffsetMng.array = NULL;
     TmpOffsetMng.count = TmpOffsetMng.commitCount = 0;
+    g_committedBytes = 0;
     return ok;
 }
 

@@ -35,6 +35,31 @@ RUN_INLINE int DecodeToSjis(const BYTE *p, const BYTE *end, int code, const BYTE
     return length;
 }
 
+/* UTF-16 units that map straight to Shift-JIS, up to the first one that
+   needs the full step (a newline, a surrogate, no Shift-JIS form). A unit
+   gives at most the two bytes it took, so output room as large as the input
+   taken lets every unit write two bytes unchecked (the second byte of a
+   one-byte character is overwritten by the next one). */
+RUN_INLINE void RunMappedUnits(const BYTE **from, const BYTE *end, BYTE **to, const BYTE *dstEnd, int bigEndian)
+{
+    const BYTE *src = *from;
+    BYTE *dst = *to;
+    size_t room = (size_t)(end - src) < (size_t)(dstEnd - dst) ? (size_t)(end - src) : (size_t)(dstEnd - dst);
+    const BYTE *stop = src + (room & ~(size_t)1);
+    while (src < stop) {
+        WORD sjis = g_uniToSjis[bigEndian ? src[0] << 8 | src[1] : src[1] << 8 | src[0]];
+        if (sjis == CHAR_NONE || sjis == '\r' || sjis == '\n')
+            break;
+        int pair = sjis > 0xFF;
+        dst[0] = (BYTE)(pair ? sjis >> 8 : sjis);
+        dst[1] = (BYTE)sjis;
+        dst += 1 + pair;
+        src += 2;
+    }
+    *from = src;
+    *to = dst;
+}
+
 /* Works on local copies of the run's pointers: stores through a BYTE
    pointer could otherwise touch the record, and every step would reload it. */
 RUN_INLINE void RunCode(CONVRUN *run, int code, const BYTE *eucTable)
@@ -44,14 +69,16 @@ RUN_INLINE void RunCode(CONVRUN *run, int code, const BYTE *eucTable)
     int final = run->flags & RUN_FINAL, newlines = run->flags & RUN_NEWLINES;
     int wide = code == QN_CODE_UTF16BE || code == QN_CODE_UTF16LE;
     while (src < end) {
-        /* Bytes below 0x80 stand for themselves in every 8-bit code. */
-        if (!wide) {
+        if (wide) {
+            RunMappedUnits(&src, end, &dst, dstEnd, code == QN_CODE_UTF16BE);
+        } else {
+            /* Bytes below 0x80 stand for themselves in every 8-bit code. */
             const BYTE *stop = end - src < dstEnd - dst ? end : src + (dstEnd - dst);
             while (src < stop && (g_sjisClass[*src] & SJ_PLAIN))
                 *dst++ = *src++;
-            if (src >= end)
-                break;
         }
+        if (src >= end)
+            break;
         WORD sjis = CHAR_NONE;
         int length = DecodeToSjis(src, end, code, eucTable, &sjis);
         if (length == 0) {
