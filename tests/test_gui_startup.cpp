@@ -23,6 +23,7 @@ void ExpectBoxAndPressOk(const PROCESS_INFORMATION &pi, const char *text, UINT i
     EXPECT_STREQ(shown, text);
     EXPECT_EQ(ReadMessageBoxIcon(box), icon);
     PressDialogButton(box, IDOK);
+    EXPECT_TRUE(WaitWindowGone(box, kWaitMs));
 }
 
 std::string TitleOf(HWND window)
@@ -111,8 +112,7 @@ TEST(GuiStartup, LibraryOfVersion368IsRefusedByName)
 TEST(GuiStartup, NoArgumentsOpenAnUntitledFrameWithItsPanes)
 {
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartEditor(ProgramFolder(), "", &pi));
-    HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+    HWND frame = StartEditorWithoutInfoWindow(ProgramFolder(), "", &pi, kWaitMs);
     ASSERT_NE(frame, nullptr) << "no frame came";
     EXPECT_EQ(TitleOf(frame), "新規ファイル");
 
@@ -155,8 +155,7 @@ TEST(GuiStartup, NamedFileIsShownInTheTitle)
     CloseHandle(h);
 
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartEditor(ProgramFolder(), ("\"" + file + "\"").c_str(), &pi));
-    HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+    HWND frame = StartEditorWithoutInfoWindow(ProgramFolder(), ("\"" + file + "\"").c_str(), &pi, kWaitMs);
     ASSERT_NE(frame, nullptr) << "no frame came";
     EXPECT_EQ(TitleOf(frame), "a.c [ " + dir + " ]");
     ExpectCleanClose(frame, &pi);
@@ -176,6 +175,7 @@ TEST(GuiStartup, RelativeNameWarnsAndStartsUntitled)
     ASSERT_TRUE(StartEditor(folder, "a.txt", &pi));
     ExpectBoxAndPressOk(pi, "指定されたファイル名は絶対パスで指定されていません。\n新規ファイルとして起動します。",
                         MB_ICONWARNING);
+    EXPECT_TRUE(AnswerMessageBox(pi.dwProcessId, QN_INFOWIN_WARNING, kWaitMs));
     HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
     ASSERT_NE(frame, nullptr) << "no frame came after the warning";
     EXPECT_EQ(TitleOf(frame), "新規ファイル");

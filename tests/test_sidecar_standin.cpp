@@ -62,6 +62,7 @@ TEST(SidecarStandin, LogsEveryMessageOfItsProjectSlot)
     ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    EXPECT_EQ(ReadWholeFile(log), "@SCHLINE@ 12 a\\\\b\n@CLOSED@ 1\n");
+    EXPECT_EQ(ReadWholeFile(log), std::string("CMDLINE ") + "\"Sidecar.exe\" 1 1 0 0 0 1 /MI 4711 \"C:\\\\x.txt\"\n" +
+                                      "@SCHLINE@ 12 a\\\\b\n@CLOSED@ 1\n");
     DeleteFileA(log);
 }
