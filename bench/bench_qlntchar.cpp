@@ -11,21 +11,12 @@
 #include <vector>
 #include "qlntchar.h"
 #include "qn_records.h"
+#include "bench_clock.h"
 
 namespace {
 
 const size_t kTextBytes = 8u << 20;
 const int kRounds = 5;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER count;
-    QueryPerformanceCounter(&count);
-    return (double)count.QuadPart / (double)frequency.QuadPart;
-}
 
 // Half ASCII, the rest kanji of JIS level 1 and a few half-width katakana.
 std::string MakeShiftJisText()

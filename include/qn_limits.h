@@ -81,4 +81,11 @@ static_assert(QN_MAX_DELLINE_RING <= 0x3FFFFFFF, "the ring's byte size must fit 
 static_assert(QN_PATH_SIZE - 2 + sizeof(" [ ") - 1 + sizeof(" ]") - 1 + sizeof(" *") <= QN_TITLE_SIZE,
               "the longest title fits");
 
+/* The file I/O work area: a carry area of one line in front of the
+   converted chunk, so a partial line carried over from the last chunk is
+   read together with the next one. */
+#define QN_CARRY_AREA_SIZE      QN_MAX_LINE_LENGTH
+#define QN_FILE_WORK_AREA_SIZE  277504
+#define QN_LOAD_NODE_LINES      QN_LINE_WINDOW_SIZE  /* lines that get a node while a file is read */
+
 #endif

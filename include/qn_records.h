@@ -147,6 +147,10 @@ typedef struct APPDATA {
     HMODULE hQnres;           /* the dialog template library, loaded on first use */
     int   newPageRequest;     /* 1 exactly while a new or the current append page is asked for */
     DWORD lineCount;          /* lines of the document */
+    BYTE  readState;          /* QN_READSTATE_... of the last file read */
+#define QN_READSTATE_NEWLINE    0x01  /* the last line stored ended with a newline: an empty line follows */
+#define QN_READSTATE_CUT        0x02  /* a line was cut at the length limit */
+#define QN_READSTATE_ABANDONED  0x04  /* the read was given up after its message */
     DWORD lineNodeCount;      /* line nodes allocated */
     DWORD lastLookupLine;     /* remembered line-to-offset lookup, 0 none */
     DWORD lastLookupOffset;
@@ -205,6 +209,10 @@ typedef struct APPDATA {
     DWORD infoWinBufferSize;  /* bytes */
     RECT  infoWinRects[3];
     RECT  frameCreateRect;
+    /* Repainting as the selection and the edits ask for it. */
+    int   noUpdate;           /* invalidated lines wait for the caller's one update at the end */
+    int   repaintHeld;        /* painting is held: panes validate their regions without drawing */
+    int   readOnly;           /* 1: the document may not be written over its file; a save-as clears it */
     /* Start-up and the information window. */
     int   noInfoWin;          /* 1: the information window is not available in this run */
     int   infoWinStarted;     /* 1: project mode started the information window itself */
@@ -239,6 +247,12 @@ typedef struct MEMDATA {
     LINEDATA_STRC *lineWindow[QN_PANE_COUNT][QN_LINE_WINDOW_SIZE];
     HANDLE hLineDataHeap;     /* private heap of line nodes */
     HANDLE hLineStrHeap;      /* private heap of line texts */
+    /* the file I/O work area: a carry area, then the converted chunk */
+    BYTE *pWorkArea;          /* QN_FILE_WORK_AREA_SIZE bytes, made on the first open, kept for the run */
+    BYTE *carryPtr;           /* start of the carried partial line: carry area end minus carryLen */
+    WORD  carryLen;           /* bytes of the carried partial line, below QN_MAX_LINE_LENGTH */
+    int   carryPending;       /* a partial line waits in the carry area */
+    int   skipToLf;           /* a line was cut: its rest up to and including the next LF is dropped */
     int   charCode;           /* CHARCODE of the document */
     int   openCharCode;       /* CHARCODE for the next read, QN_CODE_DETECT to detect */
     BYTE  crlfChars[QN_CRLF_BYTES]; /* the document's newline in its code, zero-padded */
@@ -256,6 +270,7 @@ typedef struct MEMDATA {
     DWORD *delLineTop;        /* the slot the next deleted line fills */
     DWORD *delLineCursor;     /* the slot after the entry the next re-insert takes */
     DWORD delLineCount;       /* entries that can still be re-inserted, at most the slots */
+    int   hadBom;             /* 1: the file read had a byte-order mark, so a save writes one again */
 } MEMDATA;
 
 typedef struct SURROUNDSYMBOL {

@@ -90,6 +90,56 @@ int CheckTmpCacheInvariants(char *why, int size);
 int CheckTmpCachePage(DWORD baseOffset, char *why, int size);
 #endif
 
+/* ---- Reading a file (fileread.cpp, filework.cpp) ---- */
+
+#define QN_EOF_MARK 0x1A  /* the end-of-file mark, dropped as a file's last character */
+
+/* Empties the text store before a read or a new document: the undo log,
+   the nodes, the cache and its work file, the lists, the index; the
+   recorded newline becomes CR LF and the byte-order-mark flag 0. The
+   mark-jump state is kept with keepMarkJump. Returns 1, 0 when the work file
+   could not be closed or no new cache made. */
+int InitializeEditData(int keepMarkJump);
+/* Makes the file I/O work area once. Returns 1 when it exists, 0 after the
+   box when it cannot be had. */
+int CreateFileWorkArea(void);
+/* Reads size bytes of file, from its start, into the emptied store: code
+   detection (or MEMDATA.openCharCode), the lines as records, the first
+   QN_LOAD_NODE_LINES lines as nodes in pane 0's window (and pane 1's in a
+   split view), the index. Sets MEMDATA.charCode, crlfChars (in the code
+   read), hadBom, APPDATA.lineCount, readState, modified and modifiedAtLoad.
+   The caller has emptied the store (InitializeEditData) and made the work
+   area. Returns 1; -1 when nothing was read (a byte-order mark or an
+   end-of-file mark alone, or QN_READSTATE_ABANDONED after its message);
+   0 on failure. *changed = 1 when the text differs from the file (a cut
+   line, a replaced character). */
+int ReadFileToTmpCache(HANDLE file, DWORD size, int *changed);
+/* Splits count converted bytes, which sit right behind the carry area,
+   into line records; remaining is the bytes of the file after this chunk.
+   Returns count, or -1 when a record or node cannot be made or count is
+   not a chunk's length. *out is 0. */
+int DivideWorkToLine(int count, DWORD remaining, int *out);
+/* Opens path for reading with sequential scan, for writing too unless the
+   file is read-only or only reading is allowed (status texts say which),
+   into TMPFILE.hEditFile; *size = its size, *readOnly = 1 when it cannot be
+   written. Makes the work area. Returns 1, or 0 after the box with the
+   store untouched and no handle held. */
+int OpenEditFileForRead(const char *path, DWORD *size, int *readOnly);
+/* Replaces the document with the file held open by OpenEditFileForRead
+   (size bytes), closing it afterwards. A file that cannot be read whole
+   leaves one empty line, read-only, so a save cannot overwrite the file
+   with it. Returns 1 when the document holds the file (or the file is
+   empty), 0 after the failure box. */
+int ReadEditFileToStore(DWORD size, int readOnly, int keepMarkJump);
+/* 1 when the document has a name and that path is a file, not a folder. */
+int CheckEditFileExist(void);
+/* Closes TMPFILE.hEditFile when held. Returns 1, 0 after
+   ShowFileErrorMessage(1). */
+int CloseEditFile(void);
+/* The file-error box of code 0-9; another code shows nothing
+   (fileerror.cpp). */
+void ShowFileErrorMessage(int code);
+
 /* ---- Line nodes and pane windows (linedata.cpp) ---- */
 
 /* Buffer size for a text of length bytes: 128, 512, 1024, 2048, 8192,

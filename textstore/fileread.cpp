@@ -1,0 +1,336 @@
+/* Reading a file into the text store: code detection on the first chunk,
+   the chunked conversion through QLNTchar into the work area, and the split
+   of the converted text into line records, cutting over-long lines, with
+   nodes for the first lines. Writes the read fields of MEMDATA, APPDATA's
+   line count, read state and modified flags, and pane windows' nodes.
+   Never touches a window other than through the message-box funnel, and
+   never calls a function per byte in the split loop. */
+#include <string.h>
+#include "textstore.h"
+#include "qlntchar.h"
+#include "qlntetc.h"
+#include "shell.h"
+
+static_assert(QN_CARRY_AREA_SIZE + QN_READ_CHUNK_SIZE == QN_FILE_WORK_AREA_SIZE,
+              "the work area is the carry area and one chunk");
+static_assert(QN_CARRY_AREA_SIZE >= QN_MAX_LINE_LENGTH - 1, "a carried line is shorter than a cut one");
+
+static const char kOddUtf16[] =
+    "UTF16ﾌｧｲﾙとして指定(認識)されていますがﾌｧｲﾙｻｲｽﾞが偶数ではありません。\n\n最後の１バイトを破棄して読み込みます。";
+static const char kNothingConverted[] = "１行が長すぎます。\n読み込み処理を中断します。";
+static const char kLinesCut[] =
+    "このファイルにはカラム数制限値を超えている行がありました。\n制限値を超えた行は範囲内に収まるように切り詰められました。";
+static const char kCharsReplaced[] =
+    "シフトＪＩＳコードに変換できなかった文字があります。\n変換できなかった文字は ? に置き換えられました。";
+static const char kConfirmCaption[] = "Quillnote確認";
+
+/* Where a cut line gets its CR LF: one byte earlier when the last kept
+   byte would be the lead byte of a double-byte character. */
+#define QN_CUT_NEWLINE_AT (QN_MAX_LINE_LENGTH - 2)
+
+static BYTE *ChunkArea(void)
+{
+    return MemData.pWorkArea + QN_CARRY_AREA_SIZE;
+}
+
+/* ---- Nodes of the first lines ---- */
+
+/* The node of a line just appended as the tail record. Returns 1/0. */
+static int AppendLoadNode(const BYTE *text, int length, DWORD lineNo)
+{
+    LINEDATA_STRC *node = AllocLineData();
+    if (!node)
+        return 0;
+    node->str = AllocLineStr(length);
+    if (!node->str) {
+        FreeLineData(node);
+        return 0;
+    }
+    if (length)
+        memcpy(node->str, text, (size_t)length);
+    LINEDATA_STRC *prev = lineNo > 1 ? MemData.lineWindow[0][lineNo - 2] : NULL;
+    InitLineData(node, lineNo, (WORD)length, prev, NULL, TpAllCacheMng.tailOffset, 0, 1, AppData.splitMode != 0, 0);
+    if (prev)
+        prev->next = node;
+    MemData.lineWindow[0][lineNo - 1] = node;
+    if (AppData.splitMode)
+        MemData.lineWindow[1][lineNo - 1] = node;
+    return 1;
+}
+
+/* Appends one line as a record, and as a node while the window fills.
+   Returns 1/0. */
+static int StoreReadLine(const BYTE *text, int length, DWORD lineNo)
+{
+    if (!CreateOneLineTmpCache(text, length, lineNo))
+        return 0;
+    return lineNo > QN_LOAD_NODE_LINES || AppendLoadNode(text, length, lineNo);
+}
+
+/* ---- Splitting ---- */
+
+/* The first LF in [p, end), or NULL: four bytes at a time, the lowest byte
+   whose XOR with LF is zero being the first LF (a borrow only marks bytes
+   above it). */
+static inline BYTE *FindLineFeed(BYTE *p, const BYTE *end)
+{
+    for (; p < end && ((UINT_PTR)p & 3); p++) {
+        if (*p == '\n')
+            return p;
+    }
+    for (; end - p >= 4; p += 4) {
+        UINT32 word;
+        memcpy(&word, p, 4);
+        UINT32 x = word ^ 0x0A0A0A0Au;
+        UINT32 zero = (x - 0x01010101u) & ~x & 0x80808080u;
+        if (zero)
+            return p + (__builtin_ctz(zero) >> 3);
+    }
+    for (; p < end; p++) {
+        if (*p == '\n')
+            return p;
+    }
+    return NULL;
+}
+
+/* A line of QN_MAX_LINE_LENGTH bytes or more before its LF keeps what fits
+   with CR LF, written over its own bytes; no double-byte character is
+   split. Returns the kept length. */
+static int CutLongLine(BYTE *line)
+{
+    int at = QN_CUT_NEWLINE_AT;
+    if (CheckSiftJisCode(line, at - 1) == 2)
+        at--;
+    line[at] = '\r';
+    line[at + 1] = '\n';
+    return at + 2;
+}
+
+/* The partial last line of a chunk waits at the end of the carry area. */
+static void CarryPartialLine(const BYTE *text, size_t length)
+{
+    BYTE *to = ChunkArea() - length;
+    memmove(to, text, length);
+    MemData.carryPtr = to;
+    MemData.carryLen = (WORD)length;
+    MemData.carryPending = 1;
+}
+
+int DivideWorkToLine(int count, DWORD remaining, int *out)
+{
+    *out = 0;
+    if (count < 0 || count > QN_READ_CHUNK_SIZE || !MemData.pWorkArea)
+        return -1;
+    BYTE *p = ChunkArea();
+    const BYTE *end = p + count;
+    if (MemData.carryPending) {
+        p = MemData.carryPtr;
+        MemData.carryPending = 0;
+    }
+    if (MemData.skipToLf) {
+        BYTE *lf = FindLineFeed(p, end);
+        if (!lf)
+            return count;
+        p = lf + 1;
+        MemData.skipToLf = 0;
+    }
+    DWORD lineNo = AppData.lineCount;
+    while (p < end) {
+        BYTE *lf = FindLineFeed(p, end);
+        size_t before = (size_t)((lf ? lf : end) - p);
+        int length = (int)before + (lf ? 1 : 0);
+        BYTE state = QN_READSTATE_NEWLINE;
+        if (before >= QN_MAX_LINE_LENGTH) {
+            length = CutLongLine(p);
+            state |= QN_READSTATE_CUT;
+            MemData.skipToLf = !lf && remaining > 0;
+        } else if (!lf && remaining > 0) {
+            CarryPartialLine(p, before);
+            break;
+        } else if (!lf) {
+            state = 0;
+        }
+        if (!StoreReadLine(p, length, ++lineNo))
+            return -1;
+        AppData.lineCount = lineNo;
+        AppData.readState = (BYTE)((AppData.readState & ~QN_READSTATE_NEWLINE) | state);
+        p = lf ? lf + 1 : (BYTE *)end;
+    }
+    return count;
+}
+
+/* ---- Reading ---- */
+
+/* The CRLFKIND of a newline as JudgmentCode wrote it in code, 0 for none. */
+static int GetCrlfKind(const BYTE *newline, int code)
+{
+    for (int kind = QN_CRLF_CRLF; kind <= QN_CRLF_LF; kind++) {
+        BYTE bytes[QN_CRLF_BYTES];
+        SetCrlfChar(code, kind, bytes);
+        if (memcmp(bytes, newline, QN_CRLF_BYTES) == 0)
+            return kind;
+    }
+    return 0;
+}
+
+/* Bytes of the byte-order mark that a negative JudgmentCode result names. */
+static DWORD GetBomLength(long judged)
+{
+    if (judged == -QN_CODE_UTF8)
+        return 3;
+    return judged == -QN_CODE_UTF16BE || judged == -QN_CODE_UTF16LE ? 2 : 0;
+}
+
+static int IsUtf16(int code)
+{
+    return code == QN_CODE_UTF16BE || code == QN_CODE_UTF16LE;
+}
+
+/* The byte classes handed to the EUC-JP reader. */
+static const BYTE *GetEucClassTable(void)
+{
+    static BYTE table[256];
+    static const struct { int first, last; BYTE bits; } kRanges[] = {
+        {0x8E, 0x8E, 0x04}, {0x8F, 0x8F, 0x08}, {0x90, 0x9F, 0x40},
+        {0xA1, 0xDF, 0x83}, {0xE0, 0xEF, 0x03}, {0xF0, 0xFE, 0x83},
+    };
+    if (!table[0x8E]) {
+        for (const auto &r : kRanges)
+            memset(table + r.first, r.bits, (size_t)(r.last - r.first + 1));
+    }
+    return table;
+}
+
+static int ReadChunkToWork(HANDLE file, int code, DWORD n, DWORD *length, DWORD *consumed, int isLast)
+{
+    BYTE *dest = ChunkArea();
+    switch (code) {
+    case QN_CODE_EUC:
+        return ReadFileToWorkEUC(file, dest, n, length, consumed, isLast, GetEucClassTable());
+    case QN_CODE_UTF8:
+        return ReadFileToWorkUTF8(file, dest, n, length, consumed, isLast);
+    case QN_CODE_UTF16BE:
+        return ReadFileToWorkUTF16BE(file, dest, n, length, consumed, isLast);
+    case QN_CODE_UTF16LE:
+        return ReadFileToWorkUTF16LE(file, dest, n, length, consumed, isLast);
+    default:
+        return ReadFileToWorkSJIS(file, dest, n, length, consumed, isLast);
+    }
+}
+
+/* Detects the code on the first chunk, or takes the one asked for, and
+   leaves the file behind a byte-order mark of the code read. The recorded
+   newline is given in the code read. Returns the mark's length, or -1 when
+   the first chunk cannot be read. */
+static long DetectFileCode(HANDLE file, DWORD size)
+{
+    DWORD want = size < QN_READ_CHUNK_SIZE ? size : QN_READ_CHUNK_SIZE, got = 0;
+    if (!ReadFile(file, ChunkArea(), want, &got, NULL) || SetFilePointer(file, 0, NULL, FILE_BEGIN) != 0)
+        return -1;
+    MemData.hadBom = 0;
+    memset(MemData.crlfChars, 0, QN_CRLF_BYTES);
+    long judged = got ? JudgmentCode(ChunkArea(), got, MemData.crlfChars) : QN_CODE_SJIS;
+    int detected = (int)(judged < 0 ? -judged : judged);
+    int code = MemData.openCharCode != QN_CODE_DETECT ? MemData.openCharCode : detected;
+    DWORD bom = code == detected ? GetBomLength(judged) : 0;
+    if (code != detected) {
+        /* a newline found in another code is recorded in the code read */
+        int kind = GetCrlfKind(MemData.crlfChars, detected);
+        memset(MemData.crlfChars, 0, QN_CRLF_BYTES);
+        SetCrlfChar(code, kind, MemData.crlfChars);
+    }
+    if (bom && SetFilePointer(file, (LONG)bom, NULL, FILE_BEGIN) != bom)
+        return -1;
+    MemData.hadBom = bom != 0;
+    MemData.charCode = code;
+    return (long)bom;
+}
+
+/* The read was given up after a message: -1 and the state says so. */
+static int AbandonRead(const char *text, UINT icon)
+{
+    ShowMessageBox(text, QN_CAPTION, icon | MB_TOPMOST);
+    AppData.readState |= QN_READSTATE_ABANDONED;
+    return -1;
+}
+
+/* Converts and splits the file from pos to size. Returns 1, -1 when it
+   was abandoned, 0 on failure; *replaced = 1 when a character became "?". */
+static int ReadChunks(HANDLE file, DWORD pos, DWORD size, int *replaced)
+{
+    int code = MemData.charCode;
+    while (pos < size) {
+        DWORD remaining = size - pos, length = 0, consumed = 0;
+        int isLast = remaining <= QN_READ_CHUNK_SIZE;
+        DWORD n = isLast ? remaining : QN_READ_CHUNK_SIZE;
+        int result = ReadChunkToWork(file, code, n, &length, &consumed, isLast);
+        if (result == 0 || length > QN_READ_CHUNK_SIZE || consumed > n)
+            return 0;
+        if (result < 0)
+            *replaced = 1;
+        if (length == 0)
+            return AbandonRead(kNothingConverted, MB_ICONWARNING);
+        pos += consumed;
+        if (pos >= size && ChunkArea()[length - 1] == QN_EOF_MARK)
+            length--;
+        /* a line carried from the last chunk is stored even when only the
+           end-of-file mark followed it */
+        if (length == 0 && !MemData.carryPending)
+            break;
+        int out;
+        if (DivideWorkToLine((int)length, size - pos, &out) != (int)length)
+            return 0;
+    }
+    return 1;
+}
+
+/* The empty line behind a last line that ended with its newline. */
+static int AppendFinalEmptyLine(void)
+{
+    if (!(AppData.readState & QN_READSTATE_NEWLINE))
+        return 1;
+    if (!StoreReadLine(NULL, 0, AppData.lineCount + 1))
+        return 0;
+    AppData.lineCount++;
+    return 1;
+}
+
+int ReadFileToTmpCache(HANDLE file, DWORD size, int *changed)
+{
+    *changed = 0;
+    SurroundSymbol.state = 0;
+    MemData.carryPending = 0;
+    MemData.skipToLf = 0;
+    AppData.readState = 0;
+    AppData.lineCount = 0;
+    if (!MemData.pWorkArea || !InitFirstTmpCachePage(0))
+        return 0;
+    long bom = DetectFileCode(file, size);
+    if (bom < 0)
+        return 0;
+    if (IsUtf16(MemData.charCode) && (size & 1)) {
+        ShowMessageBox(kOddUtf16, QN_CAPTION, MB_ICONERROR | MB_TOPMOST);
+        size--;
+    }
+    if ((DWORD)bom >= size)
+        return -1;
+    AppData.readState = QN_READSTATE_NEWLINE;
+    int replaced = 0;
+    int result = ReadChunks(file, (DWORD)bom, size, &replaced);
+    if (result != 1)
+        return result;
+    if (AppData.readState & QN_READSTATE_CUT) {
+        ShowMessageBox(kLinesCut, QN_CAPTION, MB_TOPMOST);
+        *changed = 1;
+    }
+    if (replaced) {
+        ShowMessageBox(kCharsReplaced, kConfirmCaption, MB_ICONWARNING | MB_TOPMOST);
+        *changed = 1;
+    }
+    if (AppData.lineCount == 0)
+        return -1;
+    if (!AppendFinalEmptyLine())
+        return 0;
+    AppData.modified = AppData.modifiedAtLoad = *changed;
+    return 1;
+}
