@@ -116,8 +116,9 @@ int PassOnPendingMessages(void);
    the project file, the windows left hidden. 0 after the warning when the
    window cannot be started. */
 int StartProjectMode(void);
-/* The title and the project entry of the document to edit. 1 to go on. */
-int PrepareStartDocument(void);
+/* The title and the project entry of the document to edit, and a named
+   file opened. 1 to go on, 0 after the box when the file cannot be opened. */
+int PrepareStartDocument(const STARTUP_ARGS *args);
 /* Lets the start-up mutex go unless the information window's first message
    is to do it: 1 when it was let go, 0 when it is kept. */
 int ReleaseStartMutexUnlessAwaited(void);

@@ -9,6 +9,7 @@
 #include "shell.h"
 #include "messaging.h"
 #include "settings.h"
+#include "textstore.h"
 
 UINT g_wheelMsg;
 
@@ -96,14 +97,14 @@ int StartProjectMode(void)
     return 1;
 }
 
-int PrepareStartDocument(void)
+int PrepareStartDocument(const STARTUP_ARGS *args)
 {
     SetMainWindowTitle();
     if (!AppData.fromInfoWin)
         SetProjectEntryMMFile(TmpFile.fullPath, 0);
     /* A new file takes the default per-extension settings and input-support
-       words here; a named file gets its ".kv2" status file and is opened. */
-    return 1;
+       words here; a named file gets its ".kv2" status file. */
+    return args->newFile || OpenEditFile(QN_OPEN_STARTUP);
 }
 
 int ReleaseStartMutexUnlessAwaited(void)

@@ -97,7 +97,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
         return 0;
     }
     TakeStartArgs(&args);
-    if (AppData.projectStart ? !StartProjectMode() : !PrepareStartDocument())
+    if (AppData.projectStart ? !StartProjectMode() : !PrepareStartDocument(&args))
         return EndFailedStart();
     /* The edit-position log is created here. */
     SetInstallRegistry();

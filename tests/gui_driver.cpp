@@ -22,7 +22,10 @@ int MakeProgramFolderCopy(const char *const *skip, char *out, int size)
         return 0;
     static int copies;
     int n = _snprintf(out, (size_t)size, "%sqn_prog_%lu_%d\\", temp, GetCurrentProcessId(), ++copies);
-    if (n < 0 || n >= size || !CreateDirectoryA(out, NULL))
+    if (n < 0 || n >= size)
+        return 0;
+    /* Process ids come round again: a copy left by a test that died goes. */
+    if (!CreateDirectoryA(out, NULL) && !(RemoveFolderTree(out) && CreateDirectoryA(out, NULL)))
         return 0;
     char pattern[MAX_PATH];
     _snprintf(pattern, sizeof(pattern), "%s*", ProgramFolder());

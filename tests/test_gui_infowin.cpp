@@ -173,7 +173,7 @@ TEST(GuiInfoWindow, WindowThatNeverAnswersIsGivenUpAfterTenSeconds)
 {
     Scene scene;
     ASSERT_TRUE(scene.Make(true));
-    SetEnvironmentVariableA("QN_SIDECAR_NO_SLOT_MS", "14000");
+    SetEnvironmentVariableA("QN_SIDECAR_NO_SLOT_MS", "12000");
     PROCESS_INFORMATION pi = {};
     ASSERT_TRUE(StartEditor(scene.folder, "", &pi));
     ASSERT_TRUE(AnswerMessageBox(pi.dwProcessId, QN_INFOWIN_WARNING, kWaitMs));
