@@ -5,6 +5,7 @@
    is not part of this editor and may be missing or slow, so nothing here
    waits without a bound and no failure here ends the editor; the callers
    decide what a 0 means. No message box here. */
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 #include "messaging.h"
@@ -30,8 +31,28 @@ static int CopyShortPath(char *out, int size, const char *path)
     return 1;
 }
 
-static int FinishCommandLine(char *out, int size, int n)
+/* Formats the command line into out: format takes the program folder and
+   "Sidecar.exe" first and the short path of path last, with the numbers
+   between. 1, or 0 with out empty when it does not fit. */
+static int FormatCommandLine(char *out, int size, const char *path, const char *format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+static int FormatCommandLine(char *out, int size, const char *path, const char *format, ...)
 {
+    char shortPath[QN_PATH_SIZE];
+    if (size <= 0)
+        return 0;
+    out[0] = 0;
+    if (!CopyShortPath(shortPath, sizeof(shortPath), path))
+        return 0;
+    char numbers[QN_INFOWIN_CMDLINE_SIZE];
+    va_list args;
+    va_start(args, format);
+    int n = _vsnprintf(numbers, sizeof(numbers), format, args);
+    va_end(args);
+    if (n < 0 || n >= (int)sizeof(numbers))
+        return 0;
+    n = _snprintf(out, (size_t)size, "\"%s%s\" %s \"%s\"", AppData.exePath.folder, QN_INFOWIN_EXE, numbers, shortPath);
     if (n > 0 && n < size)
         return 1;
     out[0] = 0;
@@ -40,29 +61,15 @@ static int FinishCommandLine(char *out, int size, int n)
 
 int MakeInfoWinCommandLine(char *out, int size, const RECT *frame, const char *path)
 {
-    char shortPath[QN_PATH_SIZE];
-    if (size <= 0)
-        return 0;
-    out[0] = 0;
-    if (!CopyShortPath(shortPath, sizeof(shortPath), path))
-        return 0;
-    int n = _snprintf(out, (size_t)size, "\"%s%s\" %d %d %d %d %d %d /MI %d \"%s\"", AppData.exePath.folder,
-                      QN_INFOWIN_EXE, (int)frame->left, (int)frame->top, (int)frame->right, (int)frame->bottom,
-                      MemData.openCharCode, AppData.projectStart ? 1 : 0, (int)AppData.projectNo, shortPath);
-    return FinishCommandLine(out, size, n);
+    return FormatCommandLine(out, size, path, "%d %d %d %d %d %d /MI %d", (int)frame->left, (int)frame->top,
+                             (int)frame->right, (int)frame->bottom, MemData.openCharCode, AppData.projectStart ? 1 : 0,
+                             (int)AppData.projectNo);
 }
 
 int MakeProjectInfoWinCommandLine(char *out, int size, const char *projectPath)
 {
-    char shortPath[QN_PATH_SIZE];
-    if (size <= 0)
-        return 0;
-    out[0] = 0;
-    if (!CopyShortPath(shortPath, sizeof(shortPath), projectPath))
-        return 0;
-    int n = _snprintf(out, (size_t)size, "\"%s%s\" 1 1 0 0 %d 1 /MI %d \"%s\"", AppData.exePath.folder,
-                      QN_INFOWIN_EXE, MemData.openCharCode, (int)AppData.projectNo, shortPath);
-    return FinishCommandLine(out, size, n);
+    return FormatCommandLine(out, size, projectPath, "1 1 0 0 %d 1 /MI %d", MemData.openCharCode,
+                             (int)AppData.projectNo);
 }
 
 /* Starts the program with cmdLine (CreateProcessA may write into it); the

@@ -5,20 +5,6 @@
 #include <string>
 #include "support.h"
 
-static std::string ReadWholeFile(const char *path)
-{
-    std::string s;
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
 static HANDLE OpenSlotWhenReady(const char *name)
 {
     for (int i = 0; i < 600; i++) {
