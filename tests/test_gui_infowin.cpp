@@ -21,20 +21,6 @@ std::string TestFolder()
     return s.substr(0, s.rfind('\\') + 1);
 }
 
-std::string ReadWholeFile(const std::string &path)
-{
-    std::string s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
 // Backslashes as the stand-in logs them.
 std::string Logged(const std::string &s)
 {
@@ -71,12 +57,23 @@ struct Scene {
             CloseHandle(h);
         return path;
     }
+    // Starts the editor on a new empty file of the scene.
+    bool StartOn(const char *name, PROCESS_INFORMATION *pi)
+    {
+        return StartEditor(folder, ("\"" + File(name) + "\"").c_str(), pi) != 0;
+    }
+    // The command line the stand-in logged first.
+    std::string CommandLine()
+    {
+        std::string s = WaitLog(1);
+        return s.substr(0, s.find('\n'));
+    }
     // The log once it holds lines lines (all of it after the time-out).
     std::string WaitLog(int lines)
     {
         std::string s;
         for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
-            s = ReadWholeFile(log);
+            s = ReadWholeFile(log.c_str());
             int n = 0;
             for (char c : s)
                 n += c == '\n';
@@ -190,19 +187,18 @@ TEST(GuiInfoWindow, StandinGetsTheFramesCommandLineTheProbeAndTheFarewell)
 {
     Scene scene;
     ASSERT_TRUE(scene.Make(true));
-    std::string file = scene.File("a.c");
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartEditor(scene.folder, ("\"" + file + "\"").c_str(), &pi));
+    ASSERT_TRUE(scene.StartOn("a.c", &pi));
     HWND frame = WaitEditorFramePastNotes(pi.dwProcessId, kWaitMs);
     ASSERT_NE(frame, nullptr) << "no frame came";
     std::string log = scene.WaitLog(2);
-    std::string cmdLine = log.substr(0, log.find('\n'));
+    std::string cmdLine = scene.CommandLine();
     int project = ProjectNumberOf(cmdLine);
     RECT r;
     ASSERT_TRUE(GetWindowRect(frame, &r));
     char expected[2048];
     _snprintf(expected, sizeof(expected), "CMDLINE \"%sSidecar.exe\" %ld %ld %ld %ld 0 0 /MI %d \"%s\"", scene.folder,
-              r.left, r.top, r.right, r.bottom, project, ShortPathOf(file).c_str());
+              r.left, r.top, r.right, r.bottom, project, ShortPathOf(std::string(scene.folder) + "a.c").c_str());
     EXPECT_EQ(cmdLine, Logged(expected));
     EXPECT_EQ(log.substr(log.find('\n') + 1), "@TEST@\n");
 
@@ -215,16 +211,14 @@ TEST(GuiInfoWindow, ProjectFileStartsTheWindowOnItAndShowsNoFrame)
 {
     Scene scene;
     ASSERT_TRUE(scene.Make(true));
-    std::string project = scene.File("work.qnp");
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartEditor(scene.folder, ("\"" + project + "\"").c_str(), &pi));
+    ASSERT_TRUE(scene.StartOn("work.qnp", &pi));
     EXPECT_EQ(WaitMessageBox(pi.dwProcessId, kDefinitionWarnings, 3000), nullptr) << "no box but the notes";
-    std::string log = scene.WaitLog(1);
-    std::string cmdLine = log.substr(0, log.find('\n'));
+    std::string cmdLine = scene.CommandLine();
     int projectNo = ProjectNumberOf(cmdLine);
     char expected[2048];
     _snprintf(expected, sizeof(expected), "CMDLINE \"%sSidecar.exe\" 1 1 0 0 0 1 /MI %d \"%s\"", scene.folder,
-              projectNo, ShortPathOf(project).c_str());
+              projectNo, ShortPathOf(std::string(scene.folder) + "work.qnp").c_str());
     EXPECT_EQ(cmdLine, Logged(expected));
     EXPECT_EQ(WaitEditorFrame(pi.dwProcessId, 0), nullptr) << "project mode keeps the windows hidden";
     // The editor now lives to serve the window, which would tell it to close.
@@ -249,4 +243,28 @@ TEST(GuiInfoWindow, SecondEditorOfTheSameFileHandsOverAndEnds)
     ASSERT_TRUE(ReadWindowTitle(frame, title, sizeof(title)));
     EXPECT_EQ(std::string(title), "a.c [ " + std::string(scene.folder) + " ]");
     ExpectCleanClose(frame, &first);
+}
+
+TEST(GuiInfoWindow, SilentWindowHoldsTheNextEditorBackTenSecondsAtMost)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.Make(true));
+    PROCESS_INFORMATION first = {}, second = {};
+    ASSERT_TRUE(scene.StartOn("a.c", &first));
+    HWND firstFrame = WaitEditorFramePastNotes(first.dwProcessId, kWaitMs);
+    ASSERT_NE(firstFrame, nullptr);
+    // The stand-in never writes to the editor, whose start-up mutex would
+    // otherwise keep the next editor waiting for as long as it runs.
+    ASSERT_TRUE(scene.StartOn("b.c", &second));
+    HWND secondFrame = WaitEditorFrame(second.dwProcessId, kWaitMs);
+    EXPECT_NE(secondFrame, nullptr) << "the second editor is still held back";
+    DWORD code;
+    if (secondFrame != NULL)
+        ExpectCleanClose(secondFrame, &second);
+    else
+        WaitEditorExit(&second, 0, &code);
+    ExpectCleanClose(firstFrame, &first);
+    std::string log = ReadWholeFile(scene.log.c_str());
+    for (size_t at = 0; (at = log.find("CMDLINE ", at)) != std::string::npos; at++)
+        QuitStandin(ProjectNumberOf(log.substr(at, log.find('\n', at) - at)));
 }
