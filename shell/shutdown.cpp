@@ -43,8 +43,11 @@ void DestroyMainWindowData(int releaseEntry)
     if (!AppData.handedOver) {
         DeleteFileNameMMFile(releaseEntry);
         /* The keyboard-macro view and the input-support words are given
-           back here. */
-        SendClosedInfoWin();
+           back here. A start that failed before it had a record never
+           joined an information window: the window of its project number
+           belongs to other editors and must not hear of this one. */
+        if (releaseEntry)
+            SendClosedInfoWin();
         /* The background image surfaces are released here. */
     }
     DestroyProjectMutex();

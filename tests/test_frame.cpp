@@ -292,6 +292,36 @@ TEST_F(Frame, CloseWaitsForTheLoadThenReleasesAndQuits)
     EXPECT_EQ(msg.wParam, 0u);
 }
 
+// The farewell goes to the information window of an editor that ran, never
+// from a start that failed before it had a record.
+TEST(Shutdown, OnlyAnEditorThatRanSaysFarewellToItsInformationWindow)
+{
+    ResetEngineRecords();
+    AppData.projectNo = 0;
+    AppData.fileId = 1;
+    char name[QN_MAILSLOT_NAME_SIZE];
+    ASSERT_TRUE(MakeInfoWinMailslotName(name, sizeof(name), 0));
+    HANDLE slot = CreateMailslotA(name, 0, 0, NULL);
+    ASSERT_NE(slot, INVALID_HANDLE_VALUE);
+    const struct {
+        int releaseEntry;
+        std::vector<std::string> heard;
+    } cases[] = {{0, {}}, {1, {"@TEST@", "@CLOSED@ 1"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.releaseEntry);
+        DestroyMainWindowData(c.releaseEntry);
+        std::vector<std::string> heard;
+        DWORD next = 0;
+        char text[256];
+        DWORD got = 0;
+        while (GetMailslotInfo(slot, NULL, &next, NULL, NULL) && next != MAILSLOT_NO_MESSAGE && next < sizeof(text) &&
+               ReadFile(slot, text, next, &got, NULL))
+            heard.push_back(std::string(text, got > 0 && text[got - 1] == 0 ? got - 1 : got));
+        EXPECT_EQ(heard, c.heard);
+    }
+    CloseHandle(slot);
+}
+
 TEST_F(Frame, WheelMessageIsSwallowed)
 {
     ASSERT_EQ(RegisterWheelMessage(), 1);
