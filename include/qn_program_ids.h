@@ -9,5 +9,7 @@
 /* String-table entries naming an untitled file. */
 #define IDS_UNTITLED_FOLDER 122   /* a folder text with its trailing backslash */
 #define IDS_UNTITLED_NAME   123   /* "新規ﾌｧｲﾙ1" */
+/* The face of the edit and line-number fonts. */
+#define IDS_EDIT_FONT_FACE  124   /* "ＭＳ ゴシック" */
 
 #endif

@@ -217,6 +217,17 @@ typedef struct APPDATA {
     int   readOnly;           /* 1: the document may not be written over its file; a save-as clears it */
     /* ---- Marks on lines ---- */
     DWORD areaSelCount;       /* range-set lines of the document, at most 1,024 */
+    /* Start-up and the information window. */
+    int   noInfoWin;          /* 1: the information window is not available in this run */
+    int   infoWinStarted;     /* 1: project mode started the information window itself */
+    /* Metrics of the edit and line-number fonts, pixels. */
+    TEXTMETRICA tmEdit;       /* of the edit font */
+    int   editRowHeight;      /* tmEdit.tmHeight + SETTINGDATA.lineSpacing */
+    int   lineNumFontHeight;  /* tmHeight of the line-number font */
+    int   digitWidth;         /* the ten digits' widths summed and divided by 10 */
+    int  *pLineHeight;        /* the larger of editRowHeight and lineNumFontHeight: the row of both panes */
+    int   editTextOffset;     /* the smaller font's text moves down by half the difference */
+    int   lineNumTextOffset;
 } APPDATA;
 
 typedef struct SETTINGDATA {

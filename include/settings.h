@@ -88,6 +88,9 @@ void   ReleaseStartErrorMutex(void);
 /* The negotiation: 1 first instance, -1 later instance, 0 failure (after its
    message, or quietly after a hand-over: AppData.handedOver). */
 int CreateMMFileMutex(STARTUP_ARGS *args);
+/* The process's part in the store ends: its views and mappings are closed,
+   the main mutex released when held and closed. */
+void CloseSharedStore(void);
 /* Takes the main mutex unless held: 1 when this call took it, -1 when it was
    held already. A helper releases only what it took, so a caller that holds
    the mutex stays protected. */

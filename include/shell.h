@@ -106,6 +106,27 @@ void SetStartDefaults(void);
    named file, the information window's number for it, project mode and
    whether the information window started this editor. */
 void TakeStartArgs(const STARTUP_ARGS *args);
+/* Takes the start-up mutex, trying again 100 ms apart for as long as it takes. */
+void TakeStartErrorMutex(void);
+/* An editor that handed its file over: lets the start-up mutex go, passes
+   on at most 100 pending messages 10 ms apart without ever blocking, and
+   returns the wParam of a WM_QUIT among them, else 0. */
+int PassOnPendingMessages(void);
+/* Project mode: the project entry and the information window started on
+   the project file, the windows left hidden. 0 after the warning when the
+   window cannot be started. */
+int StartProjectMode(void);
+/* The title and the project entry of the document to edit, and a named
+   file opened. 1 to go on, 0 after the box when the file cannot be opened. */
+int PrepareStartDocument(const STARTUP_ARGS *args);
+/* Lets the start-up mutex go unless the information window's first message
+   is to do it: 1 when it was let go, 0 when it is kept. */
+int ReleaseStartMutexUnlessAwaited(void);
+/* Starts the information window when it is wanted and waits a bounded time
+   for its mailslot. 1 when it answers, -1 when it is not wanted, 0 when it
+   failed: the start-up mutex is let go, the warning shown and
+   AppData.noInfoWin set. */
+int ConnectInfoWindow(void);
 /* Shows edit pane 1, its line-number pane and the frame, unless the frame is
    to stay minimised or maximised; then loading ends. */
 void ShowMainWindow(void);
@@ -150,8 +171,11 @@ int UninitHelpViewer(void);
    0 at the first that fails. */
 int RegisterMainWindowClass(HINSTANCE instance);
 /* Creates the frame, titled "新規ファイル", with edit pane 1, its line-number
-   pane and the status bar, all hidden; 0 when a window cannot be created. */
-int CreateMainWindow(HINSTANCE instance);
+   pane, the fonts and the status bar, all hidden, then sets up the settings
+   and the shared store for args (InitAllSettingData). 0 when a window
+   cannot be created or the start must end (AppData.handedOver tells a
+   hand-over to the editor that has the file). */
+int CreateMainWindow(HINSTANCE instance, STARTUP_ARGS *args);
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* Lays the frame's client area out: edit pane 1 fills what the status bar
    leaves; nothing before edit pane 1 exists. */
@@ -167,7 +191,10 @@ int MakeMainWindowTitle(char *out, int size, const FILEPATH *path, int modified)
 /* Gives the frame the title of TmpFile.filePath; 1 when it changed, 0 when
    it was already right or the document has no name yet. */
 int SetMainWindowTitle(void);
-/* Releases what the process holds, in the order the frame's end requires. */
-void DestroyMainWindowData(void);
+/* Releases what the process holds, in the order the frame's end requires;
+   releaseEntry 1 removes this editor's file-name record from the shared
+   table. An editor that handed its file over gives back only its own
+   memory, fonts and handles. */
+void DestroyMainWindowData(int releaseEntry);
 
 #endif

@@ -479,4 +479,13 @@ int CreateBackupFile(const char *path, int silent);
    nothing. */
 void ShowFileErrorMessage(int code);
 
+/* ---- Opening the edited file (editopen.cpp) ---- */
+
+#define QN_OPEN_STARTUP 1   /* the file named on the command line, in TMPFILE.fullPath */
+/* Opens and reads the file for mode; so far only QN_OPEN_STARTUP, any
+   other mode gives 0. Returns 1 when the document stands for the file (one
+   empty line when it could not be read, after the box), 0 after the box
+   when the file could not be opened, with the store untouched. */
+int OpenEditFile(int mode);
+
 #endif

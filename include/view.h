@@ -94,5 +94,21 @@ void InvalidateEditPanes(void);
 void UpdateEditAndLineNum(void);
 /* The caret's shape follows the selection and the insert mode. */
 void RefreshCaretShape(void);
+/* ---- Fonts (fonts.cpp) ---- */
+
+/* The edit font, its bold twin (weight 900) and the line-number font, with
+   the LOGFONTA each was made from; NULL while not made. */
+extern LOGFONTA EditLogFont;
+extern LOGFONTA LineNumLogFont;
+extern HFONT EditFont;
+extern HFONT EditBoldFont;
+extern HFONT LineNumFont;
+/* Makes the three fonts from their built-in values (the edit font at
+   AppData.defaultPointSize, the line-number font at 8 points) on the
+   frame's device context and sets the row metrics of AppData. 1, or 0 when
+   the edit font cannot be made. */
+int CreateEditFonts(void);
+/* Deletes the three fonts. */
+void DeleteEditFonts(void);
 
 #endif

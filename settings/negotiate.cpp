@@ -327,3 +327,12 @@ int CreateMMFileMutex(STARTUP_ARGS *args)
     }
     return instance;
 }
+
+void CloseSharedStore(void)
+{
+    CloseSharedMappings();
+    ReleaseMMFileMutex();
+    if (g_hMainMutex != NULL)
+        CloseHandle(g_hMainMutex);
+    g_hMainMutex = NULL;
+}

@@ -1,10 +1,12 @@
 /* The program's window classes, the frame with its first children, and the
    frame's window procedure. Writes the window handles, the frame's size
-   state and the ready flag of AppData. No file access and no message text
-   here; the frame's end is the shutdown's. */
+   state and the ready flag of AppData; the settings and the shared store
+   are set up from here, between the status bar and the menus. No file
+   access and no message text here; the frame's end is the shutdown's. */
 #include <string.h>
 #include "shell.h"
 #include "view.h"
+#include "settings.h"
 #include <commctrl.h>
 #include <objbase.h>
 #include <imm.h>
@@ -104,7 +106,7 @@ static int CreateMainStatusBar(void)
     return AppData.hwndStatus != NULL;
 }
 
-int CreateMainWindow(HINSTANCE instance)
+int CreateMainWindow(HINSTANCE instance, STARTUP_ARGS *args)
 {
     AppData.ready = 0;
     AppData.hInstance = instance;
@@ -113,13 +115,13 @@ int CreateMainWindow(HINSTANCE instance)
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&icc);
     CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
-    /* The edit fonts are created here once the pane painting measures text. */
+    CreateEditFonts();
     /* The rebar with the toolbar, search bar and font boxes goes here. */
     if (!CreateMainStatusBar())
         return 0;
-    /* The settings, the shared store and the text store's memory are set up
-       here, then the frame takes its saved size, the toolbar its states and
-       the frame its menu bar. */
+    if (!InitAllSettingData(args))
+        return 0;
+    /* The toolbar takes its states and the frame its menu bar here. */
     AppData.ready = 1;
     /* The status bar's panes and first texts are set here. */
     ResizeMainWindow(AppData.hFrame);
@@ -186,7 +188,7 @@ static LRESULT OnFrameClose(HWND frame)
 
 static LRESULT OnFrameDestroy(void)
 {
-    DestroyMainWindowData();
+    DestroyMainWindowData(1);
     PostQuitMessage(0);
     return 0;
 }

@@ -4,20 +4,17 @@
    reach commands only through the panes' key dispatch. Writes g_keyState;
    never runs a command itself. */
 #include "shell.h"
+#include "settings.h"
+#include <imm.h>
 
 int g_keyState = QN_KEYSTATE_PLAIN;
 
-/* The keys that may carry a Shift assignment: with Shift and any other key
-   the key types its character. */
+/* The keys that may carry a Shift assignment carry their flag in the
+   character flag table: with Shift and any other key the key types its
+   character. */
 static int IsShiftAssignableKey(WPARAM vk)
 {
-    static const BYTE kKeys[] = {VK_TAB,  VK_RETURN, VK_PRIOR,  VK_NEXT,   VK_END, VK_HOME, VK_LEFT, VK_UP,
-                                 VK_RIGHT, VK_DOWN,  VK_INSERT, VK_DELETE, VK_F9,  VK_F10,  VK_F11,  VK_F12};
-    for (BYTE key : kKeys) {
-        if (vk == key)
-            return 1;
-    }
-    return 0;
+    return vk < QN_KEY_TABLE_COLUMNS && (CharFlagTable[vk] & QN_CF_SHIFT_KEY) != 0;
 }
 
 static int IsKeyDown(int vk)
@@ -47,6 +44,27 @@ static int IsKeyTableWindow(HWND window)
     return window != NULL && (window == AppData.hwndEdit1 || window == AppData.hwndEdit2);
 }
 
+static int IsComposing(HWND window)
+{
+    HIMC imc = ImmGetContext(window);
+    if (imc == NULL)
+        return 0;
+    LONG bytes = ImmGetCompositionStringA(imc, GCS_COMPSTR, NULL, 0);
+    ImmReleaseContext(window, imc);
+    return bytes > 0;
+}
+
+/* A key with a row types its character only with the IME open and
+   either something being composed or no command assigned to it. */
+static int MayTypeWithRow(const MSG *msg, int row)
+{
+    if (!AppData.imeOpen)
+        return 0;
+    if (IsComposing(msg->hwnd))
+        return 1;
+    return msg->wParam >= QN_KEY_TABLE_COLUMNS || KeyTable[row][msg->wParam] == 0;
+}
+
 int PrepareKeyMessage(const MSG *msg)
 {
     int translate = 1;
@@ -59,11 +77,8 @@ int PrepareKeyMessage(const MSG *msg)
         g_keyState = ChooseKeyRow(msg->wParam);
     } else if (isKey && !IsKeyDown(VK_MENU) && IsKeyTableWindow(msg->hwnd)) {
         g_keyState = ChooseKeyRow(msg->wParam);
-        /* With the IME open a key is kept from translation only while
-           nothing is composed and its row assigns it a command; no key has
-           a command before the key table is read. */
-        if (g_keyState != QN_KEYSTATE_PLAIN && !AppData.imeOpen)
-            translate = 0;
+        if (g_keyState != QN_KEYSTATE_PLAIN)
+            translate = MayTypeWithRow(msg, g_keyState);
     }
     return translate && AppData.busyFlags == 0;
 }

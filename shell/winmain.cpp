@@ -1,9 +1,14 @@
 /* The editor's entry point: the start-up steps in their order, then the
-   message loop. Checks the program folder, the dialog template library and
-   the three companion libraries, hands the global records to QLNTetc, reads
-   the command line, builds the frame and shows it. Every step that fails
-   ends the start after its message; nothing here survives the process. */
+   message loop. Serialises the start against other editors, checks the
+   program folder, the dialog template library and the three companion
+   libraries, hands the global records to QLNTetc, reads the command line,
+   builds the frame with the shared store, starts project mode or the
+   document and the information window, and shows the window. Every step
+   that fails ends the start after its message; nothing here survives the
+   process. */
 #include "shell.h"
+#include "messaging.h"
+#include "settings.h"
 #include "qlntetc.h"
 #include "qlntchar.h"
 #include "qlntimage.h"
@@ -28,48 +33,80 @@ static int CheckLibraryVersions(void)
     return 1;
 }
 
+/* A start that ends before the frame: the next editor may go on. */
+static int EndEarlyStart(void)
+{
+    ReleaseStartErrorMutex();
+    return 0;
+}
+
+static int EndFailedStart(void)
+{
+    DestroyMainWindowData(1);
+    return 0;
+}
+
+/* The normal start, after the document is ready: the file's saved state,
+   the information window, the first showing of the window. */
+static void ShowStartedEditor(void)
+{
+    AppData.ready = 0;
+    WaitProjectMutex(1);
+    /* The caret is placed and the file's saved state restored here. */
+    ConnectInfoWindow();
+    /* Pending bookmark data go to the information window and function names
+       are registered here. */
+    ReleaseProjectMutex();
+    AppData.ready = 1;
+    /* The caret moves to the start line here. */
+    ShowMainWindow();
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd)
 {
     (void)showCmd;
-    /* The start-up mutex is taken here, waiting for an editor that is starting. */
+    TakeStartErrorMutex();
     if (prevInstance != NULL) {
         ShowMessageBox("Win32,64上で起動してください。", QN_CAPTION, MB_TOPMOST | MB_ICONERROR);
-        return 0;
+        return EndEarlyStart();
     }
     if (!SetExeFilePath() || !SetQnresPath()) {
         ShowMessageBox("qnres.dllが見つかりません。\n終了します。", QN_CAPTION, MB_TOPMOST | MB_ICONERROR);
-        return 0;
+        return EndEarlyStart();
     }
     if (!CheckLibraryVersions())
-        return 0;
+        return EndEarlyStart();
     HandRecordsToLibrary();
     SetStartDefaults();
     /* The keyboard-macro buffer and the settings dialogs' per-extension records are reset here. */
     STARTUP_ARGS args;
     if (!ParseStartArgs(cmdLine, &args)) {
-        /* The information window is told of the refused start here. */
-        return 0;
+        SendCantOpenInfoWin();
+        return EndEarlyStart();
     }
     SetNewFileName(instance, &args);
-    /* The per-file mutex is taken here. */
+    CreateEditFileMutex(args.longPath);
     if (!RegisterMainWindowClass(instance))
-        return 0;
-    if (!CreateMainWindow(instance)) {
-        /* An editor that handed its file over to another one passes its pending messages on here. */
-        DestroyMainWindowData();
+        return EndEarlyStart();
+    int created = CreateMainWindow(instance, &args);
+    StartMailslotPolling();
+    if (!created) {
+        if (AppData.handedOver)
+            return PassOnPendingMessages();
+        DestroyMainWindowData(0);
         return 0;
     }
     TakeStartArgs(&args);
-    /* Project mode starts the information window on the project here and keeps the windows hidden. */
-    SetMainWindowTitle();
-    /* The project entry, the status file and the per-extension settings are
-       prepared here, and a named file is opened. */
-    /* The edit-position log and the registry values are written here, the
-       start-up mutex is released and the project mutex created. */
-    /* The caret is placed, the file's saved state restored, the information
-       window started, function names registered and the caret moved to the
-       start line here. */
-    ShowMainWindow();
+    if (AppData.projectStart ? !StartProjectMode() : !PrepareStartDocument(&args))
+        return EndFailedStart();
+    /* The edit-position log is created here. */
+    SetInstallRegistry();
+    SetVersionRegistry();
+    AppData.ready = 0;
+    ReleaseStartMutexUnlessAwaited();
+    CreateProjectMutex();
+    if (!AppData.projectStart)
+        ShowStartedEditor();
     if (!RegisterWheelMessage())
         return 0;
     InitHelpViewer();

@@ -22,7 +22,10 @@ int MakeProgramFolderCopy(const char *const *skip, char *out, int size)
         return 0;
     static int copies;
     int n = _snprintf(out, (size_t)size, "%sqn_prog_%lu_%d\\", temp, GetCurrentProcessId(), ++copies);
-    if (n < 0 || n >= size || !CreateDirectoryA(out, NULL))
+    if (n < 0 || n >= size)
+        return 0;
+    /* Process ids come round again: a copy left by a test that died goes. */
+    if (!CreateDirectoryA(out, NULL) && !(RemoveFolderTree(out) && CreateDirectoryA(out, NULL)))
         return 0;
     char pattern[MAX_PATH];
     _snprintf(pattern, sizeof(pattern), "%s*", ProgramFolder());
@@ -344,4 +347,101 @@ int WaitEditorExit(PROCESS_INFORMATION *pi, DWORD timeoutMs, DWORD *exitCode)
     CloseHandle(pi->hThread);
     CloseHandle(pi->hProcess);
     return ended;
+}
+
+const char *const kDefinitionWarnings[] = {
+    "キー定義ファイルが見つかりません。デフォルト設定で起動します。",
+    "キーワードファイルのオープンに失敗しました｡",
+    NULL,
+};
+
+/* The text of a box that may still be being built. */
+static int ReadBoxTextSoon(HWND box, char *text, int size)
+{
+    for (int tries = 0; tries < 20; tries++) {
+        if (ReadMessageBoxText(box, text, size))
+            return 1;
+        Sleep(50);
+    }
+    return 0;
+}
+
+static int IsListed(const char *text, const char *const *list)
+{
+    for (; list && *list; list++)
+        if (strcmp(text, *list) == 0)
+            return 1;
+    return 0;
+}
+
+HWND WaitMessageBox(DWORD pid, const char *const *answered, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD spent = GetTickCount() - start;
+        HWND box = WaitProcessWindow(pid, "#32770", NULL, spent < timeoutMs ? timeoutMs - spent : 0);
+        char text[512] = "";
+        if (box == NULL || !ReadBoxTextSoon(box, text, sizeof(text)) || !IsListed(text, answered))
+            return box;
+        PressDialogButton(box, IDOK);
+        if (!WaitWindowGone(box, timeoutMs))
+            return NULL;
+    }
+}
+
+/* Answers box when it is a definition note: 1, 0 for another box. */
+static int AnswerNote(HWND box, DWORD timeoutMs)
+{
+    char text[512] = "";
+    if (!ReadBoxTextSoon(box, text, sizeof(text)) || !IsListed(text, kDefinitionWarnings))
+        return 0;
+    PressDialogButton(box, IDOK);
+    return WaitWindowGone(box, timeoutMs);
+}
+
+HWND WaitEditorFramePastNotes(DWORD pid, DWORD timeoutMs)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(50)) {
+        HWND frame = WaitEditorFrame(pid, 0);
+        HWND box = WaitProcessWindow(pid, "#32770", NULL, 0);
+        if (box == NULL && frame != NULL)
+            return frame;
+        if (box != NULL && !AnswerNote(box, timeoutMs))
+            return NULL;
+    }
+    return NULL;
+}
+
+int AnswerMessageBox(DWORD pid, const char *text, DWORD timeoutMs)
+{
+    HWND box = WaitMessageBox(pid, kDefinitionWarnings, timeoutMs);
+    char shown[512] = "";
+    if (box == NULL || !ReadBoxTextSoon(box, shown, sizeof(shown)) || strcmp(shown, text) != 0)
+        return 0;
+    return PressDialogButton(box, IDOK) && WaitWindowGone(box, timeoutMs);
+}
+
+int WaitWindowGone(HWND window, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (IsWindow(window)) {
+        if (GetTickCount() - start >= timeoutMs)
+            return 0;
+        Sleep(20);
+    }
+    return 1;
+}
+
+HWND StartEditorWithoutInfoWindow(const char *folder, const char *args, PROCESS_INFORMATION *pi, DWORD timeoutMs)
+{
+    if (!StartEditor(folder, args, pi))
+        return NULL;
+    HWND frame = AnswerMessageBox(pi->dwProcessId, QN_INFOWIN_WARNING, timeoutMs)
+                     ? WaitEditorFrame(pi->dwProcessId, timeoutMs)
+                     : NULL;
+    if (frame == NULL) {
+        DWORD code;
+        WaitEditorExit(pi, 0, &code);
+    }
+    return frame;
 }

@@ -45,4 +45,28 @@ int CloseEditor(HWND frame, PROCESS_INFORMATION *pi, DWORD timeoutMs, DWORD *exi
 /* The rectangle of a child window in its parent's client coordinates. */
 RECT ChildRectInParent(HWND child);
 
+/* The warning of an editor whose information window cannot be started or
+   reached. */
+#define QN_INFOWIN_WARNING \
+    "情報ウィンドウのオープンに失敗しました。\n情報ウィンドウを利用する機能を利用することができません。"
+/* The notes of a first editor whose folder has no definition files. */
+extern const char *const kDefinitionWarnings[];
+/* The next message box of process pid, waited for up to timeoutMs; boxes
+   whose text is in answered (a NULL-ended list) are answered with OK on the
+   way. NULL when no other box came. */
+HWND WaitMessageBox(DWORD pid, const char *const *answered, DWORD timeoutMs);
+/* The frame once it is shown with no box open, answering the definition
+   notes meanwhile; NULL on time-out or when another box came. */
+HWND WaitEditorFramePastNotes(DWORD pid, DWORD timeoutMs);
+/* Answers the definition notes, then waits for a box whose text is text
+   and presses its OK: 1, or 0 when another box or none came (that box is
+   left as it is). */
+int AnswerMessageBox(DWORD pid, const char *text, DWORD timeoutMs);
+/* 1 once window is gone, 0 when it still exists after timeoutMs. */
+int WaitWindowGone(HWND window, DWORD timeoutMs);
+/* Starts the editor in a folder without the information window, answers
+   the notes and the warning about it and waits for the frame; NULL when
+   either did not come in time, and the editor is then ended. */
+HWND StartEditorWithoutInfoWindow(const char *folder, const char *args, PROCESS_INFORMATION *pi, DWORD timeoutMs);
+
 #endif

@@ -25,6 +25,20 @@ void ResetEngineRecords(void)
     ResetTestHooks();
 }
 
+std::string ReadWholeFile(const char *path)
+{
+    std::string s;
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
 namespace {
 struct CodePageCheck : ::testing::Environment {
     void SetUp() override

@@ -4,10 +4,13 @@
 #define QN_TEST_SUPPORT_H
 
 #include <windows.h>
+#include <string>
 
 /* The program folder as shipped (exe and DLLs), with a trailing backslash. */
 const char *ProgramFolder(void);
 /* Zeroes the engine's records, hands them to QLNTetc and resets the hooks. */
 void ResetEngineRecords(void);
+/* The whole content of a file, empty when it cannot be read. */
+std::string ReadWholeFile(const char *path);
 
 #endif

@@ -11,6 +11,8 @@
 #include "shell.h"
 #include "dialogs.h"
 #include "view.h"
+#include "settings.h"
+#include "messaging.h"
 
 namespace {
 
@@ -61,8 +63,15 @@ protected:
     {
         ResetEngineRecords();
         memset(&TmpFile, 0, sizeof(TmpFile));
-        ASSERT_EQ(CreateMainWindow(GetModuleHandleA(NULL)), 1);
+        SetStartDefaults();
+        ASSERT_EQ(ParseStartArgs("", &args), 1);
+        lstrcpynA(args.longPath, kUntitled, sizeof(args.longPath));
+        lstrcpynA(TmpFile.fullPath, kUntitled, sizeof(TmpFile.fullPath));
+        ASSERT_EQ(CreateMainWindow(GetModuleHandleA(NULL), &args), 1);
     }
+
+    static constexpr const char *kUntitled = "NO FolderName\\新規ﾌｧｲﾙ1";
+    STARTUP_ARGS args;
 
     void TearDown() override
     {
@@ -162,6 +171,32 @@ TEST_F(Frame, IsCreatedHiddenWithItsPanesAndStatusBar)
     EXPECT_TRUE(PaneFitsClient());
 }
 
+TEST_F(Frame, PaneFontsFollowTheDefaultPointSizeAndShareOneRowHeight)
+{
+    HDC dc = GetDC(AppData.hFrame);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(AppData.hFrame, dc);
+    ASSERT_NE(EditFont, nullptr);
+    ASSERT_NE(EditBoldFont, nullptr);
+    ASSERT_NE(LineNumFont, nullptr);
+    EXPECT_EQ(EditLogFont.lfHeight, -MulDiv(AppData.defaultPointSize, dpi, 72));
+    EXPECT_EQ(LineNumLogFont.lfHeight, -MulDiv(8, dpi, 72));
+    EXPECT_EQ(EditLogFont.lfCharSet, SHIFTJIS_CHARSET);
+    EXPECT_EQ(EditLogFont.lfPitchAndFamily, FIXED_PITCH);
+    LOGFONTA bold;
+    ASSERT_TRUE(GetObjectA(EditBoldFont, sizeof(bold), &bold));
+    EXPECT_EQ(bold.lfWeight, 900);
+    EXPECT_EQ(AppData.editRowHeight, AppData.tmEdit.tmHeight + SettingData.lineSpacing);
+    ASSERT_NE(AppData.pLineHeight, nullptr);
+    int taller = AppData.editRowHeight > AppData.lineNumFontHeight ? AppData.editRowHeight : AppData.lineNumFontHeight;
+    EXPECT_EQ(*AppData.pLineHeight, taller);
+    EXPECT_EQ(AppData.editTextOffset + AppData.lineNumTextOffset,
+              (taller - (AppData.editRowHeight + AppData.lineNumFontHeight - taller)) / 2);
+    EXPECT_GT(AppData.digitWidth, 0);
+    DestroyWindow(AppData.hFrame);
+    EXPECT_EQ(EditFont, nullptr) << "the fonts go with the frame";
+}
+
 TEST_F(Frame, SizeLaysOutUnlessMinimisedOrPlacing)
 {
     Resize(640, 480);
@@ -237,13 +272,54 @@ TEST_F(Frame, CloseWaitsForTheLoadThenReleasesAndQuits)
     MSG msg = {};
     msg.message = WM_NULL;
     EXPECT_EQ(PreTranslateHelpMessage(&msg), 0);
+    char slotName[QN_MAILSLOT_NAME_SIZE];
+    ASSERT_TRUE(MakeEditorMailslotName(slotName, sizeof(slotName), AppData.editorNo));
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, g_mmFileName);
+    ASSERT_NE(mapping, nullptr) << "the frame's start made the shared store";
+    CloseHandle(mapping);
     SendMessageA(AppData.hFrame, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(AppData.hFrame));
+    // The store, the mutexes and the mailslot are given back with the frame.
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, g_mmFileName), nullptr);
+    EXPECT_EQ(OpenMutexA(SYNCHRONIZE, FALSE, g_mmFileMutexName), nullptr);
+    HANDLE slot = CreateMailslotA(slotName, 0, 0, NULL);
+    EXPECT_NE(slot, INVALID_HANDLE_VALUE) << "the frame's mailslot is still open";
+    CloseHandle(slot);
     EXPECT_EQ(AppData.hQnres, nullptr);
     EXPECT_EQ(g_helpInitialised, 0);
     EXPECT_EQ(UninitHelpViewer(), -1);
     ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 0u);
+}
+
+// The farewell goes to the information window of an editor that ran, never
+// from a start that failed before it had a record.
+TEST(Shutdown, OnlyAnEditorThatRanSaysFarewellToItsInformationWindow)
+{
+    ResetEngineRecords();
+    AppData.projectNo = 0;
+    AppData.fileId = 1;
+    char name[QN_MAILSLOT_NAME_SIZE];
+    ASSERT_TRUE(MakeInfoWinMailslotName(name, sizeof(name), 0));
+    HANDLE slot = CreateMailslotA(name, 0, 0, NULL);
+    ASSERT_NE(slot, INVALID_HANDLE_VALUE);
+    const struct {
+        int releaseEntry;
+        std::vector<std::string> heard;
+    } cases[] = {{0, {}}, {1, {"@TEST@", "@CLOSED@ 1"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.releaseEntry);
+        DestroyMainWindowData(c.releaseEntry);
+        std::vector<std::string> heard;
+        DWORD next = 0;
+        char text[256];
+        DWORD got = 0;
+        while (GetMailslotInfo(slot, NULL, &next, NULL, NULL) && next != MAILSLOT_NO_MESSAGE && next < sizeof(text) &&
+               ReadFile(slot, text, next, &got, NULL))
+            heard.push_back(std::string(text, got > 0 && text[got - 1] == 0 ? got - 1 : got));
+        EXPECT_EQ(heard, c.heard);
+    }
+    CloseHandle(slot);
 }
 
 TEST_F(Frame, WheelMessageIsSwallowed)
@@ -370,22 +446,24 @@ TEST_F(Frame, LoopPicksTheKeyRowAndKeepsAssignableKeysFromTyping)
         WPARAM vk;
         int held;
         int imeOpen, busy;
+        int assigned;  // the key's entry in its row of the key table
         int keyState;
         int typed;  // a WM_CHAR followed; -1: either
     } cases[] = {
-        {"A", false, WM_KEYDOWN, 'A', 0, 0, 0, 3, 1},
-        {"Tab", false, WM_KEYDOWN, VK_TAB, 0, 0, 0, 3, 1},
-        {"Shift+A types its letter", false, WM_KEYDOWN, 'A', HELD_SHIFT, 0, 0, 3, 1},
-        {"Shift+Tab has the Shift row", false, WM_KEYDOWN, VK_TAB, HELD_SHIFT, 0, 0, 2, 0},
-        {"Ctrl+A", false, WM_KEYDOWN, 'A', HELD_CTRL, 0, 0, 0, 0},
-        {"Ctrl+Shift+A", false, WM_KEYDOWN, 'A', HELD_CTRL | HELD_SHIFT, 0, 0, 1, 0},
-        {"Ctrl+A with the IME open", false, WM_KEYDOWN, 'A', HELD_CTRL, 1, 0, 0, 1},
-        {"Ctrl+A at the frame", true, WM_KEYDOWN, 'A', HELD_CTRL, 0, 0, 3, 1},
-        {"Alt+Ctrl+A", false, WM_KEYDOWN, 'A', HELD_ALT | HELD_CTRL, 0, 0, 3, -1},
-        {"Ctrl+F10", false, WM_SYSKEYDOWN, VK_F10, HELD_F10 | HELD_CTRL, 0, 0, 0, 0},
-        {"Shift+F10", false, WM_SYSKEYDOWN, VK_F10, HELD_F10 | HELD_SHIFT, 0, 0, 2, 0},
-        {"Alt+Ctrl+A as a system key", false, WM_SYSKEYDOWN, 'A', HELD_ALT | HELD_CTRL, 0, 0, 3, 0},
-        {"A during a search run", false, WM_KEYDOWN, 'A', 0, 0, 1, 3, 0},
+        {"A", false, WM_KEYDOWN, 'A', 0, 0, 0, 0, 3, 1},
+        {"Tab", false, WM_KEYDOWN, VK_TAB, 0, 0, 0, 0, 3, 1},
+        {"Shift+A types its letter", false, WM_KEYDOWN, 'A', HELD_SHIFT, 0, 0, 0, 3, 1},
+        {"Shift+Tab has the Shift row", false, WM_KEYDOWN, VK_TAB, HELD_SHIFT, 0, 0, 0, 2, 0},
+        {"Ctrl+A", false, WM_KEYDOWN, 'A', HELD_CTRL, 0, 0, 0, 0, 0},
+        {"Ctrl+Shift+A", false, WM_KEYDOWN, 'A', HELD_CTRL | HELD_SHIFT, 0, 0, 0, 1, 0},
+        {"Ctrl+A with the IME open and no command", false, WM_KEYDOWN, 'A', HELD_CTRL, 1, 0, 0, 0, 1},
+        {"Ctrl+A with the IME open and a command", false, WM_KEYDOWN, 'A', HELD_CTRL, 1, 0, 7, 0, 0},
+        {"Ctrl+A at the frame", true, WM_KEYDOWN, 'A', HELD_CTRL, 0, 0, 0, 3, 1},
+        {"Alt+Ctrl+A", false, WM_KEYDOWN, 'A', HELD_ALT | HELD_CTRL, 0, 0, 0, 3, -1},
+        {"Ctrl+F10", false, WM_SYSKEYDOWN, VK_F10, HELD_F10 | HELD_CTRL, 0, 0, 0, 0, 0},
+        {"Shift+F10", false, WM_SYSKEYDOWN, VK_F10, HELD_F10 | HELD_SHIFT, 0, 0, 0, 2, 0},
+        {"Alt+Ctrl+A as a system key", false, WM_SYSKEYDOWN, 'A', HELD_ALT | HELD_CTRL, 0, 0, 0, 3, 0},
+        {"A during a search run", false, WM_KEYDOWN, 'A', 0, 0, 1, 0, 3, 0},
     };
     g_editProc = (WNDPROC)SetWindowLongPtrA(AppData.hwndEdit1, GWLP_WNDPROC, (LONG_PTR)RecordKeys);
     g_frameProc = (WNDPROC)SetWindowLongPtrA(AppData.hFrame, GWLP_WNDPROC, (LONG_PTR)RecordKeys);
@@ -394,6 +472,8 @@ TEST_F(Frame, LoopPicksTheKeyRowAndKeepsAssignableKeysFromTyping)
         HWND target = c.toFrame ? AppData.hFrame : AppData.hwndEdit1;
         AppData.imeOpen = c.imeOpen;
         AppData.busyFlags = c.busy;
+        if (c.keyState != 3)
+            KeyTable[c.keyState][c.vk] = (BYTE)c.assigned;
         g_seen.clear();
         HoldKeys(c.held);
         LPARAM lParam = 1 | (LPARAM)(MapVirtualKeyA((UINT)c.vk, MAPVK_VK_TO_VSC) << 16);

@@ -23,6 +23,7 @@ void ExpectBoxAndPressOk(const PROCESS_INFORMATION &pi, const char *text, UINT i
     EXPECT_STREQ(shown, text);
     EXPECT_EQ(ReadMessageBoxIcon(box), icon);
     PressDialogButton(box, IDOK);
+    EXPECT_TRUE(WaitWindowGone(box, kWaitMs));
 }
 
 std::string TitleOf(HWND window)
@@ -111,8 +112,7 @@ TEST(GuiStartup, LibraryOfVersion368IsRefusedByName)
 TEST(GuiStartup, NoArgumentsOpenAnUntitledFrameWithItsPanes)
 {
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartEditor(ProgramFolder(), "", &pi));
-    HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+    HWND frame = StartEditorWithoutInfoWindow(ProgramFolder(), "", &pi, kWaitMs);
     ASSERT_NE(frame, nullptr) << "no frame came";
     EXPECT_EQ(TitleOf(frame), "新規ファイル");
 
@@ -141,7 +141,7 @@ TEST(GuiStartup, NoArgumentsOpenAnUntitledFrameWithItsPanes)
     ExpectCleanClose(frame, &pi);
 }
 
-TEST(GuiStartup, NamedFileIsShownInTheTitle)
+TEST(GuiStartup, NamedFileIsReadAndShownInTheTitle)
 {
     char temp[MAX_PATH], folder[MAX_PATH];
     GetTempPathA(sizeof(temp), temp);
@@ -152,11 +152,13 @@ TEST(GuiStartup, NamedFileIsShownInTheTitle)
     std::string file = dir + "a.c";
     HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const char text[] = "int a;\r\nint b;\r\n";
+    DWORD wrote = 0;
+    ASSERT_TRUE(WriteFile(h, text, sizeof(text) - 1, &wrote, NULL));
     CloseHandle(h);
 
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartEditor(ProgramFolder(), ("\"" + file + "\"").c_str(), &pi));
-    HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+    HWND frame = StartEditorWithoutInfoWindow(ProgramFolder(), ("\"" + file + "\"").c_str(), &pi, kWaitMs);
     ASSERT_NE(frame, nullptr) << "no frame came";
     EXPECT_EQ(TitleOf(frame), "a.c [ " + dir + " ]");
     ExpectCleanClose(frame, &pi);
@@ -176,9 +178,46 @@ TEST(GuiStartup, RelativeNameWarnsAndStartsUntitled)
     ASSERT_TRUE(StartEditor(folder, "a.txt", &pi));
     ExpectBoxAndPressOk(pi, "指定されたファイル名は絶対パスで指定されていません。\n新規ファイルとして起動します。",
                         MB_ICONWARNING);
+    EXPECT_TRUE(AnswerMessageBox(pi.dwProcessId, QN_INFOWIN_WARNING, kWaitMs));
     HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
     ASSERT_NE(frame, nullptr) << "no frame came after the warning";
     EXPECT_EQ(TitleOf(frame), "新規ファイル");
     ExpectCleanClose(frame, &pi);
+    RemoveFolderTree(folder);
+}
+
+// A code option forces the code the file is read in: little-endian bytes
+// without a mark read as such come out clean, forced as big-endian they
+// cannot all be held: the user is told and the document starts modified.
+TEST(GuiStartup, CodeOptionForcesTheCodeOfTheRead)
+{
+    char folder[MAX_PATH];
+    ASSERT_TRUE(MakeProgramFolderCopy(NULL, folder, sizeof(folder)));
+    char longFolder[MAX_PATH];
+    ASSERT_GT(GetLongPathNameA(folder, longFolder, sizeof(longFolder)), 0u);
+    std::string file = std::string(longFolder) + "u.txt";
+    const BYTE text[] = {'a', 0, 'b', 0, '\r', 0, '\n', 0, 'c', 0};
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD wrote = 0;
+    ASSERT_TRUE(WriteFile(h, text, sizeof(text), &wrote, NULL));
+    CloseHandle(h);
+    const char lost[] =
+        "シフトＪＩＳコードに変換できなかった文字があります。\n変換できなかった文字は ? に置き換えられました。";
+    const struct { const char *option, *box, *mark; } cases[] = {{"/ul", NULL, ""}, {"/ub", lost, " *"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        PROCESS_INFORMATION pi = {};
+        std::string args = std::string(c.option) + " \"" + file + "\"";
+        ASSERT_TRUE(StartEditor(folder, args.c_str(), &pi));
+        if (c.box) {
+            EXPECT_TRUE(AnswerMessageBox(pi.dwProcessId, c.box, kWaitMs));
+        }
+        EXPECT_TRUE(AnswerMessageBox(pi.dwProcessId, QN_INFOWIN_WARNING, kWaitMs));
+        HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+        ASSERT_NE(frame, nullptr) << "no frame came";
+        EXPECT_EQ(TitleOf(frame), "u.txt [ " + std::string(longFolder) + " ]" + c.mark);
+        ExpectCleanClose(frame, &pi);
+    }
     RemoveFolderTree(folder);
 }

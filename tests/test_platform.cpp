@@ -57,8 +57,7 @@ TEST(Platform, ProgramFolderHoldsTheEditorAndItsLibraries)
 TEST(Platform, EditorStartsWithTheShippedLibraries)
 {
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartEditor(ProgramFolder(), "", &pi));
-    HWND frame = WaitEditorFrame(pi.dwProcessId, 60000);
+    HWND frame = StartEditorWithoutInfoWindow(ProgramFolder(), "", &pi, 60000);
     EXPECT_NE(frame, nullptr) << "the editor did not get as far as its frame";
     DWORD code = 1;
     EXPECT_TRUE(CloseEditor(frame, &pi, 60000, &code));

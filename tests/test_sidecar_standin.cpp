@@ -5,20 +5,6 @@
 #include <string>
 #include "support.h"
 
-static std::string ReadWholeFile(const char *path)
-{
-    std::string s;
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
 static HANDLE OpenSlotWhenReady(const char *name)
 {
     for (int i = 0; i < 600; i++) {
@@ -62,6 +48,7 @@ TEST(SidecarStandin, LogsEveryMessageOfItsProjectSlot)
     ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    EXPECT_EQ(ReadWholeFile(log), "@SCHLINE@ 12 a\\\\b\n@CLOSED@ 1\n");
+    EXPECT_EQ(ReadWholeFile(log), std::string("CMDLINE ") + "\"Sidecar.exe\" 1 1 0 0 0 1 /MI 4711 \"C:\\\\x.txt\"\n" +
+                                      "@SCHLINE@ 12 a\\\\b\n@CLOSED@ 1\n");
     DeleteFileA(log);
 }

@@ -1,0 +1,117 @@
+/* Polling the editor's own mailslot: a one-shot 2 ms timer on the frame
+   that reads every queued message in one tick and re-arms itself. Reading
+   the first message ends the start-up serialisation; an information window
+   that never writes must not hold the next editor back either, so the
+   start-up mutex is also let go once QN_INFOWIN_WAIT_MS have passed
+   without a message. The actions of the messages belong to the dispatcher;
+   until it takes them, a read message is only checked and dropped. Never
+   blocks: the slot's read time-out is 0. */
+#include <stdlib.h>
+#include <string.h>
+#include "messaging.h"
+#include "settings.h"
+#include "shell.h"
+#include "qlntetc.h"
+
+#define QN_TIMER_MAILSLOT      4
+#define QN_MAILSLOT_POLL_MS    2
+#define QN_MAILSLOT_READ_MIN   15876   /* bytes of a read buffer at least */
+#define QN_MAILSLOT_READ_EXTRA 520     /* bytes beyond the message in each buffer */
+
+static HWND  s_pollOwner;     /* the window the timer is armed on, NULL while idle */
+static DWORD s_pollStartTick; /* when polling began: the start-up mutex's bound runs from here */
+
+static void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+/* Only if idle: an armed timer stays as it is. */
+static int SetMailslotTimer(HWND window)
+{
+    if (s_pollOwner != NULL)
+        return QN_TIMER_MAILSLOT;
+    if (SetTimer(window, QN_TIMER_MAILSLOT, QN_MAILSLOT_POLL_MS, MailslotTimerProc) == 0)
+        return 0;
+    s_pollOwner = window;
+    return QN_TIMER_MAILSLOT;
+}
+
+int StartMailslotPolling(void)
+{
+    if (AppData.hFrame == NULL || AppData.hMailslot == NULL)
+        return 0;
+    s_pollStartTick = GetTickCount();
+    return SetMailslotTimer(AppData.hFrame) != 0;
+}
+
+void StopMailslotPolling(void)
+{
+    if (s_pollOwner == NULL)
+        return;
+    KillTimer(s_pollOwner, QN_TIMER_MAILSLOT);
+    s_pollOwner = NULL;
+}
+
+int ReadMailslotMessage(DWORD size)
+{
+    DWORD bytes = size + QN_MAILSLOT_READ_EXTRA > QN_MAILSLOT_READ_MIN ? size + QN_MAILSLOT_READ_EXTRA
+                                                                      : QN_MAILSLOT_READ_MIN;
+    char *text = (char *)calloc(bytes, 1);
+    if (text == NULL)
+        return 1;
+    DWORD got = 0;
+    if (ReadFile(AppData.hMailslot, text, size, &got, NULL) && got <= size)
+        text[got] = 0;
+    else
+        text[0] = 0;
+    /* A text that does not start with an at-sign is no message; "@TEST@" and
+       the keywords the dispatcher does not take yet do nothing. */
+    free(text);
+    return 1;
+}
+
+/* 1 while a message waits, with its size; 0 when none, or when the slot
+   cannot be asked (polling then ends). */
+static int PeekMailslot(DWORD *size, int *failed)
+{
+    DWORD next = 0;
+    *failed = !GetMailslotInfo(AppData.hMailslot, NULL, &next, NULL, NULL);
+    if (*failed)
+        return 0;
+    /* The size is taken as a signed 16-bit value: -1 and 0 mean none. */
+    short signedSize = (short)(WORD)next;
+    if (next == MAILSLOT_NO_MESSAGE || signedSize <= 0)
+        return 0;
+    *size = (DWORD)(WORD)signedSize;
+    return 1;
+}
+
+static void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
+{
+    (void)message;
+    (void)time;
+    KillTimer(window, id);
+    s_pollOwner = NULL;
+    DWORD size = 0;
+    int failed = 0;
+    while (PeekMailslot(&size, &failed)) {
+        ReleaseStartErrorMutex();
+        if (!ReadMailslotMessage(size))
+            return;
+    }
+    if (failed) {
+        char error[512];
+        CreateLastErrorMessage(error, sizeof(error));
+        ShowMessageBox(error, QN_CAPTION, MB_TOPMOST | MB_ICONERROR);
+        return;
+    }
+    if (GetTickCount() - s_pollStartTick >= QN_INFOWIN_WAIT_MS)
+        ReleaseStartErrorMutex();
+    SetMailslotTimer(window);
+}
+
+void CloseEditorMailslot(void)
+{
+    StopMailslotPolling();
+    if (AppData.hMailslot != NULL)
+        CloseHandle(AppData.hMailslot);
+    AppData.hMailslot = NULL;
+}

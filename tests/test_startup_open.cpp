@@ -1,0 +1,145 @@
+// The start-up open in this test process, from the command line to the
+// store: the frame is made as start-up makes it (with the shared store and
+// the text store's memory), then the file named on the command line is
+// opened and read. Real files in a folder of the test's own.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include "support.h"
+#include "shell.h"
+#include "settings.h"
+#include "textstore.h"
+#include "qn_testhooks.h"
+
+namespace {
+
+const char kUnconvertible[] =
+    "シフトＪＩＳコードに変換できなかった文字があります。\n変換できなかった文字は ? に置き換えられました。";
+
+class StartupOpen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterMainWindowClass(GetModuleHandleA(NULL)); }
+
+    std::string folder;
+    STARTUP_ARGS args;
+
+    void SetUp() override
+    {
+        char temp[MAX_PATH], made[MAX_PATH];
+        GetTempPathA(sizeof(temp), temp);
+        folder = std::string(temp) + "qn_open_" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(folder.c_str(), NULL);
+        ASSERT_GT(GetLongPathNameA(folder.c_str(), made, sizeof(made)), 0u);
+        folder = std::string(made) + "\\";
+        ResetEngineRecords();
+        memset(&TmpFile, 0, sizeof(TmpFile));
+        memset(&MemData, 0, sizeof(MemData));
+        SetStartDefaults();
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(AppData.hFrame))
+            DestroyWindow(AppData.hFrame);
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            ;
+        for (const char *name : {"a.txt", "ro.txt"}) {
+            std::string path = folder + name;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path.c_str());
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+
+    std::string WriteFile(const char *name, const void *bytes, DWORD size)
+    {
+        std::string path = folder + name;
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        DWORD wrote = 0;
+        ::WriteFile(h, bytes, size, &wrote, NULL);
+        CloseHandle(h);
+        return path;
+    }
+
+    // The start-up steps up to the open: command line, frame, store.
+    int StartWith(const std::string &cmdLine)
+    {
+        if (!ParseStartArgs(cmdLine.c_str(), &args))
+            return 0;
+        CreateEditFileMutex(args.longPath);
+        if (!CreateMainWindow(GetModuleHandleA(NULL), &args))
+            return 0;
+        TakeStartArgs(&args);
+        ResetTestHooks();  // only what the open itself shows
+        return OpenEditFile(QN_OPEN_STARTUP);
+    }
+
+    static std::string FirstLine()
+    {
+        const LINEDATA_STRC *node = MemData.lineWindow[0][0];
+        return node ? std::string((const char *)node->str, node->length) : "<no node>";
+    }
+
+    static std::string Title()
+    {
+        char title[512] = "";
+        GetWindowTextA(AppData.hFrame, title, sizeof(title));
+        return title;
+    }
+};
+
+TEST_F(StartupOpen, CodeOptionForcesUtf16LittleEndianWithoutAMark)
+{
+    // "ab" CR LF "c" in UTF-16LE, no byte-order mark.
+    const BYTE text[] = {'a', 0, 'b', 0, '\r', 0, '\n', 0, 'c', 0};
+    std::string path = WriteFile("a.txt", text, sizeof(text));
+    ASSERT_EQ(StartWith("/ul \"" + path + "\""), 1);
+    EXPECT_EQ(MemData.charCode, QN_CODE_UTF16LE);
+    EXPECT_EQ(MemData.openCharCode, QN_CODE_UTF16LE);
+    EXPECT_EQ(AppData.lineCount, 2u);
+    EXPECT_EQ(FirstLine(), "ab\r\n");
+    EXPECT_EQ(AppData.modified, 0);
+    EXPECT_EQ(AppData.readOnly, 0);
+    EXPECT_EQ(AppData.ready, 1);
+    EXPECT_EQ(Title(), "a.txt [ " + folder + " ]");
+    EXPECT_STREQ(g_testHooks.lastStatus, "ファイルを読み込みました。");
+    EXPECT_EQ(g_testHooks.messageCount, 0) << g_testHooks.lastMessage;
+}
+
+TEST_F(StartupOpen, CodeOptionIsObeyedEvenWhenTheBytesSayOtherwise)
+{
+    // The same little-endian bytes forced as big-endian: no "ab" comes out.
+    const BYTE text[] = {'a', 0, 'b', 0, '\r', 0, '\n', 0, 'c', 0};
+    std::string path = WriteFile("a.txt", text, sizeof(text));
+    ASSERT_EQ(StartWith("/ub \"" + path + "\""), 1);
+    EXPECT_EQ(MemData.charCode, QN_CODE_UTF16BE);
+    EXPECT_NE(FirstLine().substr(0, 2), "ab");
+    EXPECT_STREQ(g_testHooks.lastMessage, kUnconvertible);
+    EXPECT_EQ(AppData.modified, 1);
+}
+
+TEST_F(StartupOpen, ReadOnlyFileOpensReadOnlyAndEmptyFileGivesOneEmptyLine)
+{
+    const BYTE eofMark[] = {0x1A};
+    std::string path = WriteFile("ro.txt", eofMark, sizeof(eofMark));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_EQ(StartWith("\"" + path + "\""), 1);
+    EXPECT_EQ(AppData.readOnly, 1);
+    EXPECT_EQ(AppData.lineCount, 1u);
+    EXPECT_EQ(FirstLine(), "");
+    EXPECT_EQ(AppData.modified, 0);
+}
+
+TEST_F(StartupOpen, FileHeldByAnotherProgramIsRefusedWithItsBox)
+{
+    std::string path = WriteFile("a.txt", "x", 1);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(StartWith("\"" + path + "\""), 0);
+    CloseHandle(held);
+    EXPECT_STREQ(g_testHooks.lastMessage, "ファイルのオープンに失敗しました。");
+    EXPECT_EQ(TmpFile.hEditFile, nullptr) << "no handle is kept after a refusal";
+}
+
+}  // namespace
