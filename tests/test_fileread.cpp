@@ -397,8 +397,9 @@ TEST_F(FileRead, UnmappableCharactersBecomeQuestionMarksAfterTheBox)
     }
 }
 
-// A code asked for replaces the detected one; the newline is recorded in
-// the code asked for, and a mark of another code is text, not a mark.
+// A code asked for replaces the detected one; a newline found in the
+// detected code means nothing in the code asked for, so CR LF in that code
+// is recorded; a mark of another code is text, not a mark.
 TEST_F(FileRead, ChosenCodeRecordsItsOwnNewline)
 {
     MemData.openCharCode = QN_CODE_UTF8;
@@ -410,7 +411,7 @@ TEST_F(FileRead, ChosenCodeRecordsItsOwnNewline)
     MemData.openCharCode = QN_CODE_UTF16LE;
     ASSERT_EQ(ReadBytes("ab\ncd\n"), 1);
     EXPECT_EQ(MemData.charCode, QN_CODE_UTF16LE);
-    EXPECT_EQ(RecordedNewline(), Recorded(QN_CODE_UTF16LE, QN_CRLF_LF));
+    EXPECT_EQ(RecordedNewline(), Recorded(QN_CODE_UTF16LE, QN_CRLF_CRLF)) << "the LF bytes are no newline in UTF-16";
 }
 
 // ---- The first 400 lines get nodes, in both windows of a split view ----

@@ -161,18 +161,6 @@ int DivideWorkToLine(int count, DWORD remaining, int *out)
 
 /* ---- Reading ---- */
 
-/* The CRLFKIND of a newline as JudgmentCode wrote it in code, 0 for none. */
-static int GetCrlfKind(const BYTE *newline, int code)
-{
-    for (int kind = QN_CRLF_CRLF; kind <= QN_CRLF_LF; kind++) {
-        BYTE bytes[QN_CRLF_BYTES];
-        SetCrlfChar(code, kind, bytes);
-        if (memcmp(bytes, newline, QN_CRLF_BYTES) == 0)
-            return kind;
-    }
-    return 0;
-}
-
 /* Bytes of the byte-order mark that a negative JudgmentCode result names. */
 static DWORD GetBomLength(long judged)
 {
@@ -234,10 +222,10 @@ static long DetectFileCode(HANDLE file, DWORD size)
     int code = MemData.openCharCode != QN_CODE_DETECT ? MemData.openCharCode : detected;
     DWORD bom = code == detected ? GetBomLength(judged) : 0;
     if (code != detected) {
-        /* a newline found in another code is recorded in the code read */
-        int kind = GetCrlfKind(MemData.crlfChars, detected);
+        /* a newline found while the bytes were taken for another code says
+           nothing of the code read: a save then writes CR LF in it */
         memset(MemData.crlfChars, 0, QN_CRLF_BYTES);
-        SetCrlfChar(code, kind, MemData.crlfChars);
+        SetCrlfChar(code, QN_CRLF_CRLF, MemData.crlfChars);
     }
     if (bom && SetFilePointer(file, (LONG)bom, NULL, FILE_BEGIN) != bom)
         return -1;
