@@ -161,6 +161,10 @@ int EntryFileNameMMFile(const char *path);
 void DeleteFileNameMMFile(int clear);
 /* 0 when an instance edits path (its number in *instanceNo), 1 when none. */
 int SearchFileNameMMFile(const char *path, int *instanceNo);
+/* Raises the decimal number at the end of path (none counts as 0) while
+   an editor other than ownEditorNo edits it. 1, or 0 when no free name
+   fits size bytes or the table is full. */
+int FindFreeUntitledPath(char *path, int size, int ownEditorNo);
 /* Frees record number instanceNo, left by an editor that ended without
    removing it. 1, or 0 when it cannot be reached. */
 int FreeStaleFileNameMMFile(int instanceNo);

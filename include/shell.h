@@ -64,6 +64,10 @@ int DeleteQuoteChar(char *out, int size, const char *text);
 /* The untitled name from the string table of module into TmpFile.fullPath,
    and into args->longPath for a new file. Returns 1, or 0 with both left
    unchanged when an entry is missing or the name does not fit. */
+/* The untitled path (the folder of string-table entry 122 and the name of
+   entry 123, both from module) into out. 1, or 0 when an entry is missing
+   or the path does not fit size bytes. */
+int MakeUntitledPath(HINSTANCE module, char *out, int size);
 int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args);
 /* ---- What the engine asks the shell to show ----
    The engine never touches the status bar, the toolbar or the title itself;

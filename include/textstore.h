@@ -100,6 +100,10 @@ int CheckTmpCachePage(DWORD baseOffset, char *why, int size);
    mark-jump state is kept with keepMarkJump. Returns 1, 0 when the work file
    could not be closed or no new cache made. */
 int InitializeEditData(int keepMarkJump);
+/* The emptied store holds one empty line, in pane 0's window (and pane 1's
+   in a split view), recorded in code with CR LF and hadBom. Returns 1, 0
+   when the store cannot be emptied or the line made. */
+int StartEmptyDocument(int keepMarkJump, int code, int hadBom);
 /* Makes the file I/O work area once. Returns 1 when it exists, 0 after the
    box when it cannot be had. */
 int CreateFileWorkArea(void);
@@ -487,5 +491,11 @@ void ShowFileErrorMessage(int code);
    empty line when it could not be read, after the box), 0 after the box
    when the file could not be opened, with the store untouched. */
 int OpenEditFile(int mode);
+/* The new-file command: a modified document is saved first when the user
+   wants (a read-only one is dropped without asking), then the document
+   becomes one empty line under the next untitled name that no other
+   editor uses. Returns 1, 0 when the user cancelled, the save failed or no
+   name could be made (the document is then unchanged). */
+int NewEditFile(void);
 
 #endif

@@ -201,26 +201,32 @@ static int RaiseTrailingNumber(char *text, int size)
     return 1;
 }
 
+int FindFreeUntitledPath(char *path, int size, int ownEditorNo)
+{
+    int number;
+    for (int tries = 0; tries <= QN_FILENAME_SLOT_MAX; tries++) {
+        if (SearchFileNameMMFile(path, &number) != 0 || number == ownEditorNo)
+            return 1;
+        if (!RaiseTrailingNumber(path, size))
+            return 0;
+    }
+    return 0;
+}
+
 /* An untitled file takes the next number that no editor uses; its per-file
    mutex follows the new name. */
 static int RenumberUntitled(STARTUP_ARGS *args)
 {
     char path[sizeof(args->longPath)];
-    int number;
     lstrcpynA(path, args->longPath, sizeof(path));
-    for (int tries = 0; tries <= QN_FILENAME_SLOT_MAX; tries++) {
-        if (!RaiseTrailingNumber(path, sizeof(path)))
-            break;
-        if (SearchFileNameMMFile(path, &number) == 0)
-            continue;
-        lstrcpynA(args->longPath, path, sizeof(args->longPath));
-        DivFullPath(path, &args->filePath);
-        lstrcpynA(TmpFile.fullPath, path, sizeof(TmpFile.fullPath));
-        DestroyEditFileMutex();
-        CreateEditFileMutex(path);
-        return 1;
-    }
-    return FailStart(kTableFullMessage, MB_TOPMOST | MB_ICONERROR);
+    if (!FindFreeUntitledPath(path, sizeof(path), -1))  /* no path of its own yet */
+        return FailStart(kTableFullMessage, MB_TOPMOST | MB_ICONERROR);
+    lstrcpynA(args->longPath, path, sizeof(args->longPath));
+    DivFullPath(path, &args->filePath);
+    lstrcpynA(TmpFile.fullPath, path, sizeof(TmpFile.fullPath));
+    DestroyEditFileMutex();
+    CreateEditFileMutex(path);
+    return 1;
 }
 
 static int IsProjectStart(const STARTUP_ARGS *args)

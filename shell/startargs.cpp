@@ -360,16 +360,21 @@ int ParseStartArgs(const char *cmdLine, STARTUP_ARGS *args)
     return 1;
 }
 
-int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args)
+int MakeUntitledPath(HINSTANCE module, char *out, int size)
 {
     char folder[QN_PATH_SIZE];
     char name[QN_PATH_SIZE];
-    char untitled[sizeof(args->longPath)];
     if (LoadStringA(module, IDS_UNTITLED_FOLDER, folder, sizeof(folder)) <= 0 ||
         LoadStringA(module, IDS_UNTITLED_NAME, name, sizeof(name)) <= 0)
         return 0;
-    int n = _snprintf(untitled, sizeof(untitled), "%s%s", folder, name);
-    if (n < 0 || n >= (int)sizeof(untitled))
+    int n = _snprintf(out, (size_t)size, "%s%s", folder, name);
+    return n >= 0 && n < size;
+}
+
+int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args)
+{
+    char untitled[sizeof(args->longPath)];
+    if (!MakeUntitledPath(module, untitled, sizeof(untitled)))
         return 0;
     lstrcpynA(TmpFile.fullPath, untitled, sizeof(TmpFile.fullPath));
     if (args->newFile)

@@ -1,7 +1,8 @@
 // The start-up open in this test process, from the command line to the
 // store: the frame is made as start-up makes it (with the shared store and
 // the text store's memory), then the file named on the command line is
-// opened and read. Real files in a folder of the test's own.
+// opened and read; and the new-file command on the document it gives.
+// Real files in a folder of the test's own.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
@@ -140,6 +141,75 @@ TEST_F(StartupOpen, FileHeldByAnotherProgramIsRefusedWithItsBox)
     CloseHandle(held);
     EXPECT_STREQ(g_testHooks.lastMessage, "ファイルのオープンに失敗しました。");
     EXPECT_EQ(TmpFile.hEditFile, nullptr) << "no handle is kept after a refusal";
+}
+
+// ---- The new-file command ----
+
+const char kUntitled[] = "NO FolderName\\新規ﾌｧｲﾙ1";
+
+// What the user answers to the save question, and what becomes of the
+// document and of its file.
+TEST_F(StartupOpen, NewFileAsksToSaveAModifiedDocumentFirst)
+{
+    const struct { const char *what; int modified, readOnly, answer; int result, asked; const char *file; } cases[] = {
+        {"unmodified", 0, 0, 0, 1, 0, "old\r\n"},
+        {"cancel", 1, 0, IDCANCEL, 0, 1, "old\r\n"},
+        {"no", 1, 0, IDNO, 1, 1, "old\r\n"},
+        {"yes", 1, 0, IDYES, 1, 1, "new\r\n"},
+        {"read-only", 1, 1, IDYES, 1, 0, "old\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = WriteFile("a.txt", "old\r\n", 5);
+        ASSERT_EQ(StartWith("\"" + path + "\""), 1);
+        memcpy(MemData.lineWindow[0][0]->str, "new", 3);
+        MemData.lineWindow[0][0]->flags |= LINEDATA_MODIFIED;
+        AppData.modified = c.modified;
+        AppData.readOnly = c.readOnly;
+        ResetTestHooks();
+        g_testHooks.messageAnswer = c.answer;
+        EXPECT_EQ(NewEditFile(), c.result);
+        EXPECT_EQ(g_testHooks.messageCount > 0, c.asked == 1) << g_testHooks.lastMessage;
+        if (c.asked) {
+            EXPECT_STREQ(g_testHooks.lastMessage, "データが変更されています。保存しますか？");
+        }
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        char bytes[16] = "";
+        DWORD got = 0;
+        ReadFile(h, bytes, sizeof(bytes), &got, NULL);
+        CloseHandle(h);
+        EXPECT_EQ(std::string(bytes, got), c.file);
+        if (c.result) {
+            EXPECT_STREQ(TmpFile.fullPath, kUntitled);
+            EXPECT_EQ(AppData.lineCount, 1u);
+            EXPECT_EQ(FirstLine(), "");
+            EXPECT_EQ(AppData.modified, 0);
+            EXPECT_EQ(AppData.readOnly, 0);
+            EXPECT_EQ(MemData.charCode, QN_CODE_DETECT);
+            EXPECT_EQ(Title(), "新規ﾌｧｲﾙ1 [ NO FolderName\\ ]");
+        } else {
+            EXPECT_EQ(TmpFile.fullPath, path) << "the document stays";
+            EXPECT_EQ(AppData.modified, 1);
+        }
+        DestroyWindow(AppData.hFrame);
+        CloseSharedStore();
+    }
+}
+
+// The untitled name another editor already uses is passed over.
+TEST_F(StartupOpen, NewFileTakesTheNextUntitledNameNoOtherEditorUses)
+{
+    std::string path = WriteFile("a.txt", "x", 1);
+    ASSERT_EQ(StartWith("\"" + path + "\""), 1);
+    int own = AppData.editorNo;
+    ASSERT_EQ(EntryFileNameMMFile(kUntitled), 1) << "another editor on the first untitled name";
+    ASSERT_NE(AppData.editorNo, own);
+    AppData.editorNo = own;
+    ASSERT_EQ(NewEditFile(), 1);
+    EXPECT_STREQ(TmpFile.fullPath, "NO FolderName\\新規ﾌｧｲﾙ2");
+    int user = 0;
+    EXPECT_EQ(SearchFileNameMMFile("no foldername\\新規ﾌｧｲﾙ2", &user), 0);
+    EXPECT_EQ(user, own) << "the file-name record follows the new name";
 }
 
 }  // namespace

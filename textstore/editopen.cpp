@@ -1,15 +1,34 @@
-/* Opening the edited file as a command does it: the start-up open of the
-   file named on the command line. It opens the file, has it read into the
-   emptied store under the project mutex, and publishes the new document
-   (its modified state, the title, its file-name record). A refusal before
-   the read keeps the store as it was; once the read has begun the
-   document is always valid, one empty line at worst. No file bytes are
-   looked at here: reading is fileread's. */
+/* Opening the edited file as a command does it, and the new-file command:
+   the start-up open of the file named on the command line opens the file,
+   has it read into the emptied store under the project mutex, and
+   publishes the new document (its modified state, the title, its
+   file-name record); a new file asks to save a modified document first and
+   starts an untitled one. A refusal before the old document is discarded
+   keeps it as it was; afterwards the document is always valid, one empty
+   line at worst. No file bytes are looked at here: reading is fileread's,
+   writing filesave's. */
 #include "textstore.h"
 #include "settings.h"
 #include "shell.h"
+#include "view.h"
+#include "select.h"
+#include "undo.h"
+#include "qlntetc.h"
 
 static const char kFileRead[] = "ファイルを読み込みました。";
+static const char kSaveFirst[] = "データが変更されています。保存しますか？";
+
+/* A new document is seen from its start: both carets on line 1, column 1. */
+static void ResetViewPosition(void)
+{
+    for (int pane = 0; pane < QN_PANE_COUNT; pane++) {
+        memset(&g_paneCaret[pane], 0, sizeof(g_paneCaret[pane]));
+        g_paneCaret[pane].line = 1;
+        g_paneCaret[pane].column = 1;
+    }
+    /* The panes' top lines and sideways scroll go back here once panes keep them. */
+    UpdateCaretPos();
+}
 
 /* Start-up: TMPFILE.fullPath names the file. */
 static int OpenStartupEditFile(void)
@@ -25,7 +44,7 @@ static int OpenStartupEditFile(void)
        per-extension settings are taken here once they exist. */
     int read = ReadEditFileToStore(size, readOnly, 0);
     SetModifyFlagMMFile();
-    /* The view goes back to line 1, column 1 here once panes keep a caret. */
+    ResetViewPosition();
     SetMainWindowTitle();
     ChangeFileNameMMFile();
     AppData.ready = 1;
@@ -42,4 +61,58 @@ int OpenEditFile(int mode)
     if (mode != QN_OPEN_STARTUP)
         return 0;
     return OpenStartupEditFile();
+}
+
+/* Before the document is discarded: 1 to go on, 0 when the command ends. */
+static int SaveBeforeDiscard(void)
+{
+    /* An unmodified document's status is saved here once status files exist. */
+    if (AppData.readOnly || !AppData.modified)
+        return 1;
+    int answer = ShowMessageBox(kSaveFirst, QN_CAPTION, MB_YESNOCANCEL | MB_ICONQUESTION | MB_TOPMOST);
+    if (answer == IDNO)
+        return 1;
+    return answer == IDYES && SaveEditFile(0, 0, NULL);
+}
+
+/* The next untitled name that no other editor uses, into TMPFILE. */
+static int TakeUntitledPath(void)
+{
+    char path[QN_PATH_SIZE];
+    if (!MakeUntitledPath(GetModuleHandleA(NULL), path, sizeof(path)) ||
+        !FindFreeUntitledPath(path, sizeof(path), AppData.editorNo))
+        return 0;
+    lstrcpynA(TmpFile.fullPath, path, sizeof(TmpFile.fullPath));
+    DivFullPath(TmpFile.fullPath, &TmpFile.filePath);
+    return 1;
+}
+
+int NewEditFile(void)
+{
+    /* The busy refusal of the file commands and the search bar's
+       continuation come with the command guards and the search bar. */
+    if (!SaveBeforeDiscard())
+        return 0;
+    CancelSelectDeferred(ActivePane);
+    if (!TakeUntitledPath())
+        return 0;
+    AppData.ready = 0;
+    ClearAllAreaSel();
+    MemData.openCharCode = QN_CODE_DETECT;
+    int started = StartEmptyDocument(0, QN_CODE_DETECT, 0);
+    AppData.readOnly = !started;
+    AppData.modified = AppData.modifiedAtLoad = 0;
+    SetUndoSavePos();
+    SetModifyFlagMMFile();
+    ShowModifiedState();
+    RefreshToolBarButtons(1);
+    ResetViewPosition();
+    SetMainWindowTitle();
+    ChangeFileNameMMFile();
+    /* The edit-position log starts again, the path's per-extension settings
+       and input-support words are taken, and the information window hears
+       of the new name here once those exist. */
+    AppData.ready = 1;
+    InvalidateEditPanes();
+    return 1;
 }

@@ -119,8 +119,7 @@ int OpenEditFileForRead(const char *path, DWORD *size, int *readOnly)
     return 1;
 }
 
-/* One empty line in the windows: the code and mark stay when given. */
-static int StartEmptyDocument(int keepMarkJump, int code, int hadBom)
+int StartEmptyDocument(int keepMarkJump, int code, int hadBom)
 {
     if (!InitializeEditData(keepMarkJump))
         return 0;
