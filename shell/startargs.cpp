@@ -368,7 +368,10 @@ int MakeUntitledPath(HINSTANCE module, char *out, int size)
         LoadStringA(module, IDS_UNTITLED_NAME, name, sizeof(name)) <= 0)
         return 0;
     int n = _snprintf(out, (size_t)size, "%s%s", folder, name);
-    return n >= 0 && n < size;
+    if (n >= 0 && n < size)
+        return 1;
+    out[0] = 0;
+    return 0;
 }
 
 int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args)
