@@ -109,9 +109,10 @@ int NewEditFile(void)
     ResetViewPosition();
     SetMainWindowTitle();
     ChangeFileNameMMFile();
-    /* The edit-position log starts again, the path's per-extension settings
-       and input-support words are taken, and the information window hears
-       of the new name here once those exist. */
+    /* The edit-position log starts again, an editor without a project
+       writes the path into its project entry, the path's per-extension
+       settings and input-support words are taken, and the information
+       window hears of the new name here once those exist. */
     AppData.ready = 1;
     InvalidateEditPanes();
     return 1;
