@@ -362,22 +362,32 @@ int ClearTmpOffsetSurroundFrom(DWORD line)
     return 1;
 }
 
-TMPOFFSET *SearchTmpOffsetLine(DWORD line)
+long FindSortedKey(DWORD count, DWORD key, DWORD (*keyAt)(DWORD index))
 {
-    SettleTmpOffset();
-    DWORD count = TmpOffsetMng.count;
-    TMPOFFSET *e = Entries();
-    if (count == 0 || line < e[0].lineNo || line > e[count - 1].lineNo)
-        return NULL;
+    if (count == 0 || key < keyAt(0) || key > keyAt(count - 1))
+        return -1;
     DWORD lo = 0, hi = count;
     while (lo < hi) {
         DWORD mid = lo + (hi - lo) / 2;
-        if (e[mid].lineNo < line)
+        if (keyAt(mid) < key)
             lo = mid + 1;
         else
             hi = mid;
     }
-    return lo < count && e[lo].lineNo == line ? &e[lo] : NULL;
+    return lo < count && keyAt(lo) == key ? (long)lo : -1;
+}
+
+/* The stored line number, with no block shift pending. */
+static DWORD SettledEntryLine(DWORD i)
+{
+    return Entries()[i].lineNo;
+}
+
+TMPOFFSET *SearchTmpOffsetLine(DWORD line)
+{
+    SettleTmpOffset();
+    long at = FindSortedKey(TmpOffsetMng.count, line, SettledEntryLine);
+    return at < 0 ? NULL : &Entries()[at];
 }
 
 DWORD SearchLineOffsetByIndex(DWORD line)
