@@ -252,14 +252,25 @@ static int PlaceEntryOfInsertedLine(DWORD *pos, int *last, DWORD offset)
     return 1;
 }
 
-int InsertLineTmpOffset(DWORD line, DWORD offset)
+/* Before a line is inserted or deleted: the remembered lookup is forgotten
+   and *pos is the entry at or before line, *last 1 when it is the last one.
+   0 when no entry lies there, so nothing moves. */
+static int FindEntryOfChangedLine(DWORD line, DWORD *pos, int *last)
 {
     ForgetLastLookup();
-    int last;
-    long found = FindEntryAtOrBefore(line, &last);
+    long found = FindEntryAtOrBefore(line, last);
     if (found < 0)
+        return 0;
+    *pos = (DWORD)found;
+    return 1;
+}
+
+int InsertLineTmpOffset(DWORD line, DWORD offset)
+{
+    DWORD pos;
+    int last;
+    if (!FindEntryOfChangedLine(line, &pos, &last))
         return 1;
-    DWORD pos = (DWORD)found;
     TMPOFFSET *e = &Entries()[pos];
     if (e->lineNo == line && e->cacheOffset != offset && !PlaceEntryOfInsertedLine(&pos, &last, offset))
         return 0;
@@ -327,12 +338,10 @@ static int PassEntryToNextLine(DWORD pos, DWORD line, DWORD offset, int last)
 
 int DeleteLineTmpOffset(DWORD line, DWORD offset)
 {
-    ForgetLastLookup();
+    DWORD pos;
     int last;
-    long found = FindEntryAtOrBefore(line, &last);
-    if (found < 0)
+    if (!FindEntryOfChangedLine(line, &pos, &last))
         return 1;
-    DWORD pos = (DWORD)found;
     int removed = 0;
     if (Entries()[pos].lineNo == line) {
         DropEntryMarks(&Entries()[pos]);
