@@ -357,6 +357,9 @@ int InsertLineTmpOffset(DWORD line, DWORD offset);
 int DeleteLineTmpOffset(DWORD line, DWORD offset);
 /* The entry of exactly that line, or NULL. */
 TMPOFFSET *SearchTmpOffsetLine(DWORD line);
+/* The index in [0, count) whose key is exactly key, or -1; keyAt gives the
+   keys, ascending. Serves every sorted table of the text store. */
+long FindSortedKey(DWORD count, DWORD key, DWORD (*keyAt)(DWORD index));
 /* A line's record through the nearer of the index entries around it, or 0. */
 DWORD SearchLineOffsetByIndex(DWORD line);
 /* A line's record (0 when there is none) and, in *node when given, its

@@ -52,6 +52,19 @@ DWORD LinesInFirstPage(void)
     return n;
 }
 
+// Lines firstLine..lastLine loaded as nodes linked in order; the first one.
+LINEDATA_STRC *LoadLinkedNodes(DWORD firstLine, DWORD lastLine)
+{
+    LINEDATA_STRC *first = LoadLineNode(firstLine), *node = first;
+    for (DWORD line = firstLine + 1; line <= lastLine; line++) {
+        LINEDATA_STRC *next = LoadLineNode(line);
+        node->next = next;
+        next->prev = node;
+        node = next;
+    }
+    return first;
+}
+
 struct StoreSnapshot {
     TPALLCACHE_MNG cache;
     DWORD lineCount;
@@ -267,14 +280,7 @@ TEST_F(LineStore, NodesAreWrittenInPlaceOrIntoALargerRecord)
 TEST_F(LineStore, OffsetListStaysOrderedWithSharedNodes)
 {
     ASSERT_TRUE(LoadLines(NumberedLines(7, 10)));
-    LINEDATA_STRC *first = LoadLineNode(1);
-    LINEDATA_STRC *node = first;
-    for (DWORD line = 2; line <= 7; line++) {
-        LINEDATA_STRC *next = LoadLineNode(line);
-        node->next = next;
-        next->prev = node;
-        node = next;
-    }
+    LINEDATA_STRC *first = LoadLinkedNodes(1, 7);
     AppData.splitMode = 1;
     SetLineWindow(0, first, 1);
     SetLineWindow(1, first->next->next, 1);  // lines 3-7 are held by both panes
@@ -348,13 +354,7 @@ TEST_F(PackedPages, MergedRecordsKeepTheirNodesAndIndexEntries)
 {
     // lines 700-720 (page 1) are loaded; two of every three lines of pages 0 and 1 go
     int lastOfSecondPage = (int)LinesInFirstPage() * 2;
-    LINEDATA_STRC *first = LoadLineNode(700), *node = first;
-    for (DWORD line = 701; line <= 720; line++) {
-        LINEDATA_STRC *next = LoadLineNode(line);
-        node->next = next;
-        next->prev = node;
-        node = next;
-    }
+    LINEDATA_STRC *first = LoadLinkedNodes(700, 720);
     SetLineWindow(0, first, 0);
     for (int line = lastOfSecondPage; line >= 1; line--) {
         if ((line >= 700 && line <= 720) || line % 3 == 0)
@@ -368,13 +368,13 @@ TEST_F(PackedPages, MergedRecordsKeepTheirNodesAndIndexEntries)
     ASSERT_TRUE(MargeData.mergePending);
     DWORD pages[2] = {MargeData.mergePages[0], MargeData.mergePages[1]};
     std::vector<DWORD> before;
-    for (node = first; node; node = node->next)
+    for (LINEDATA_STRC *node = first; node; node = node->next)
         before.push_back(node->cacheOffset);
     MakeOffsetList();
     ASSERT_EQ(MargeTmpCachePageList(), 1);
     EXPECT_EQ(ChainTexts(), model);
     int movedNodes = 0;
-    for (node = first; node; node = node->next)
+    for (LINEDATA_STRC *node = first; node; node = node->next)
         movedNodes += node->cacheOffset != before[node->lineNo - first->lineNo];
     EXPECT_GT(movedNodes, 0);
     for (DWORD i = 0; i < MargeData.offsetCount; i++)
@@ -580,13 +580,7 @@ TEST_F(LineStore, SplittingInAFullWindowReleasesItsLastNode)
 {
     std::vector<std::string> lines = NumberedLines(450, 20);
     ASSERT_TRUE(LoadLines(lines));
-    LINEDATA_STRC *first = LoadLineNode(1), *node = first;
-    for (DWORD line = 2; line <= 400; line++) {
-        LINEDATA_STRC *next = LoadLineNode(line);
-        node->next = next;
-        next->prev = node;
-        node = next;
-    }
+    LINEDATA_STRC *first = LoadLinkedNodes(1, 400);
     SetLineWindow(0, first, 0);
     ASSERT_EQ(AppData.lineNodeCount, 400u);
     LINEDATA_STRC *tenth = MemData.lineWindow[0][9];

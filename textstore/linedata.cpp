@@ -308,23 +308,18 @@ static void AttachNode(LINEDATA_STRC *neighbour, LINEDATA_STRC *node, int step)
         LinkNodes(node, neighbour);
 }
 
+static DWORD OffsetListKey(DWORD i)
+{
+    return MargeData.offsetList[i].cacheOffset;
+}
+
 LINEDATA_STRC *SearchLineDataByOffset(DWORD offset)
 {
     DWORD count = MargeData.offsetCount;
-    const OFFSETLISTENTRY *list = MargeData.offsetList;
-    if (!offset || count == 0 || count > QN_OFFSET_LIST_SIZE)
+    if (!offset || count > QN_OFFSET_LIST_SIZE)
         return NULL;
-    if (offset < list[0].cacheOffset || offset > list[count - 1].cacheOffset)
-        return NULL;
-    DWORD lo = 0, hi = count;
-    while (lo < hi) {
-        DWORD mid = lo + (hi - lo) / 2;
-        if (list[mid].cacheOffset < offset)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < count && list[lo].cacheOffset == offset ? list[lo].node : NULL;
+    long at = FindSortedKey(count, offset, OffsetListKey);
+    return at < 0 ? NULL : MargeData.offsetList[at].node;
 }
 
 LINEDATA_STRC *LoadLineDataList(int pane, DWORD line, LINEDATA_STRC *from, int step, int count, int neighbourGiven,

@@ -252,14 +252,25 @@ static int PlaceEntryOfInsertedLine(DWORD *pos, int *last, DWORD offset)
     return 1;
 }
 
-int InsertLineTmpOffset(DWORD line, DWORD offset)
+/* Before a line is inserted or deleted: the remembered lookup is forgotten
+   and *pos is the entry at or before line, *last 1 when it is the last one.
+   0 when no entry lies there, so nothing moves. */
+static int FindEntryOfChangedLine(DWORD line, DWORD *pos, int *last)
 {
     ForgetLastLookup();
-    int last;
-    long found = FindEntryAtOrBefore(line, &last);
+    long found = FindEntryAtOrBefore(line, last);
     if (found < 0)
+        return 0;
+    *pos = (DWORD)found;
+    return 1;
+}
+
+int InsertLineTmpOffset(DWORD line, DWORD offset)
+{
+    DWORD pos;
+    int last;
+    if (!FindEntryOfChangedLine(line, &pos, &last))
         return 1;
-    DWORD pos = (DWORD)found;
     TMPOFFSET *e = &Entries()[pos];
     if (e->lineNo == line && e->cacheOffset != offset && !PlaceEntryOfInsertedLine(&pos, &last, offset))
         return 0;
@@ -327,12 +338,10 @@ static int PassEntryToNextLine(DWORD pos, DWORD line, DWORD offset, int last)
 
 int DeleteLineTmpOffset(DWORD line, DWORD offset)
 {
-    ForgetLastLookup();
+    DWORD pos;
     int last;
-    long found = FindEntryAtOrBefore(line, &last);
-    if (found < 0)
+    if (!FindEntryOfChangedLine(line, &pos, &last))
         return 1;
-    DWORD pos = (DWORD)found;
     int removed = 0;
     if (Entries()[pos].lineNo == line) {
         DropEntryMarks(&Entries()[pos]);
@@ -362,22 +371,32 @@ int ClearTmpOffsetSurroundFrom(DWORD line)
     return 1;
 }
 
-TMPOFFSET *SearchTmpOffsetLine(DWORD line)
+long FindSortedKey(DWORD count, DWORD key, DWORD (*keyAt)(DWORD index))
 {
-    SettleTmpOffset();
-    DWORD count = TmpOffsetMng.count;
-    TMPOFFSET *e = Entries();
-    if (count == 0 || line < e[0].lineNo || line > e[count - 1].lineNo)
-        return NULL;
+    if (count == 0 || key < keyAt(0) || key > keyAt(count - 1))
+        return -1;
     DWORD lo = 0, hi = count;
     while (lo < hi) {
         DWORD mid = lo + (hi - lo) / 2;
-        if (e[mid].lineNo < line)
+        if (keyAt(mid) < key)
             lo = mid + 1;
         else
             hi = mid;
     }
-    return lo < count && e[lo].lineNo == line ? &e[lo] : NULL;
+    return lo < count && keyAt(lo) == key ? (long)lo : -1;
+}
+
+/* The stored line number, with no block shift pending. */
+static DWORD SettledEntryLine(DWORD i)
+{
+    return Entries()[i].lineNo;
+}
+
+TMPOFFSET *SearchTmpOffsetLine(DWORD line)
+{
+    SettleTmpOffset();
+    long at = FindSortedKey(TmpOffsetMng.count, line, SettledEntryLine);
+    return at < 0 ? NULL : &Entries()[at];
 }
 
 DWORD SearchLineOffsetByIndex(DWORD line)

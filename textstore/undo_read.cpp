@@ -120,6 +120,13 @@ static void ScanSelfReference(UNDOSCAN *s, const UNDO_RECORD *r, DWORD adjust)
 
 /* ---- The kinds ---- */
 
+/* The caret position most records carry: its column, then its line. */
+static void ScanCaret(UNDOSCAN *s, UNDO_RECORD *r)
+{
+    r->column = ScanWord(s);
+    r->line = ScanDword(s);
+}
+
 static int ParseRecord(const BYTE *start, const BYTE *limit, UNDO_RECORD *out);
 
 /* The slot of kinds 0, 6 and 23: a 0 byte or a whole block deletion. */
@@ -147,8 +154,7 @@ static void ParseCharInput(UNDOSCAN *s, UNDO_RECORD *r)
     r->mode = ScanByte(s);
     r->char1 = ScanWord(s);
     r->char2 = ScanWord(s);
-    r->column = ScanWord(s);
-    r->line = ScanDword(s);
+    ScanCaret(s, r);
     ScanBlockSlot(s, r);
 }
 
@@ -156,22 +162,19 @@ static void ParseCaretRecord(UNDOSCAN *s, UNDO_RECORD *r, int hasMode)
 {
     if (hasMode)
         r->mode = ScanByte(s);
-    r->column = ScanWord(s);
-    r->line = ScanDword(s);
+    ScanCaret(s, r);
 }
 
 static void ParseCharDelete(UNDOSCAN *s, UNDO_RECORD *r)
 {
     r->mode = ScanByte(s);
     r->char1 = ScanWord(s);
-    r->column = ScanWord(s);
-    r->line = ScanDword(s);
+    ScanCaret(s, r);
 }
 
 static void ParseDeleteLine(UNDOSCAN *s, UNDO_RECORD *r)
 {
-    r->column = ScanWord(s);
-    r->line = ScanDword(s);
+    ScanCaret(s, r);
     r->cacheOffset = ScanDword(s);
     r->reference = LogRef(s->p);
     WORD length = ScanWord(s);
@@ -236,8 +239,7 @@ static void ParseConfirmRep(UNDOSCAN *s, UNDO_RECORD *r)
     }
     ParseSearchAndReplace(s, r);
     r->length = ScanWord(s);
-    r->column = ScanWord(s);
-    r->line = ScanDword(s);
+    ScanCaret(s, r);
     r->reference = LogRef(r->start) + 1;
     ScanSelfReference(s, r, 1);
     if (r->mode == 4)
@@ -246,8 +248,7 @@ static void ParseConfirmRep(UNDOSCAN *s, UNDO_RECORD *r)
 
 static void ParseConfirmRepNext(UNDOSCAN *s, UNDO_RECORD *r)
 {
-    r->column = ScanWord(s);
-    r->line = ScanDword(s);
+    ScanCaret(s, r);
     r->mode = ScanByte(s);
     ScanExpect(s, r->mode <= 4);
     if (r->mode == 4) {
@@ -379,16 +380,14 @@ static void ParseAutoIndent(UNDOSCAN *s, UNDO_RECORD *r)
 
 static void ParseCaseCnv(UNDOSCAN *s, UNDO_RECORD *r)
 {
-    r->column = ScanWord(s);
-    r->line = ScanDword(s);
+    ScanCaret(s, r);
     r->length = ScanWord(s);
     r->mode = ScanByte(s);
 }
 
 static void ParseWidthCnv(UNDOSCAN *s, UNDO_RECORD *r)
 {
-    r->column = ScanWord(s);
-    r->line = ScanDword(s);
+    ScanCaret(s, r);
     ParseTwoRuns(s, r);
 }
 

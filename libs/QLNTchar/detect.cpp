@@ -43,57 +43,56 @@ static int HasHighByte(const BYTE *p, const BYTE *end)
     return p < end;
 }
 
-/* 1 when all of it is UTF-8; *multiByte counts the sequences longer than a
-   byte. */
-static int ParseUtf8(const BYTE *p, const BYTE *end, DWORD *multiByte)
+/* One character at p: its length (0 when cut at the very end, negative when
+   broken), with what it adds to the caller's count. */
+typedef int (*CHARSTEP)(const BYTE *p, const BYTE *end, DWORD *count);
+
+/* 1 when all of it reads as whole characters; a cut one at the end counts
+   as whole. */
+static int ParseAll(const BYTE *p, const BYTE *end, CHARSTEP step, DWORD *count)
 {
-    *multiByte = 0;
+    *count = 0;
     while (p < end) {
-        DWORD codePoint;
-        int length = DecodeUtf8Char(p, end, &codePoint);
+        int length = step(p, end, count);
         if (length == 0)
             return 1;
         if (length < 0)
             return 0;
-        *multiByte += length > 1;
         p += length;
     }
     return 1;
 }
 
-/* *pairs counts the two-byte characters, SS2 katakana among them. */
-static int ParseEuc(const BYTE *p, const BYTE *end, DWORD *pairs)
+/* Counts the UTF-8 sequences longer than a byte. */
+static int StepUtf8(const BYTE *p, const BYTE *end, DWORD *multiByte)
 {
-    *pairs = 0;
-    while (p < end) {
-        WORD sjis;
-        int length = DecodeEucChar(p, end, g_eucClass, &sjis);
-        if (length == 0)
-            return 1;
-        if (length < 0)
-            return 0;
-        *pairs += length == 2;
-        p += length;
-    }
-    return 1;
+    DWORD codePoint;
+    int length = DecodeUtf8Char(p, end, &codePoint);
+    *multiByte += length > 1;
+    return length;
+}
+
+/* Counts the two-byte characters, SS2 katakana among them. */
+static int StepEuc(const BYTE *p, const BYTE *end, DWORD *pairs)
+{
+    WORD sjis;
+    int length = DecodeEucChar(p, end, g_eucClass, &sjis);
+    *pairs += length == 2;
+    return length;
 }
 
 /* Single bytes that are no text (0x80, 0xA0, 0xFD-0xFF) break it too;
-   *kana counts the half-width katakana. */
-static int ParseSjis(const BYTE *p, const BYTE *end, DWORD *kana)
+   counts the half-width katakana. */
+static int StepSjis(const BYTE *p, const BYTE *end, DWORD *kana)
 {
-    *kana = 0;
-    while (p < end) {
-        WORD sjis;
-        int length = DecodeSjisChar(p, end, &sjis);
-        if (length == 0)
-            return 1;
-        if (length < 0 || (g_sjisClass[*p] & SJ_ODD))
-            return 0;
-        *kana += (g_sjisClass[*p] & SJ_KANA) != 0;
-        p += length;
-    }
-    return 1;
+    WORD sjis;
+    int length = DecodeSjisChar(p, end, &sjis);
+    if (length <= 0)
+        return length;
+    if (g_sjisClass[*p] & SJ_ODD)
+        return -1;
+    *kana += (g_sjisClass[*p] & SJ_KANA) != 0;
+    return length;
 }
 
 static int DetectTextCode(const BYTE *p, DWORD length)
@@ -105,10 +104,10 @@ static int DetectTextCode(const BYTE *p, DWORD length)
     if (!HasHighByte(p, end))
         return QN_CODE_SJIS;
     DWORD multiByte, pairs, kana;
-    if (ParseUtf8(p, end, &multiByte) && multiByte)
+    if (ParseAll(p, end, StepUtf8, &multiByte) && multiByte)
         return QN_CODE_UTF8;
-    int euc = ParseEuc(p, end, &pairs);
-    int sjis = ParseSjis(p, end, &kana);
+    int euc = ParseAll(p, end, StepEuc, &pairs);
+    int sjis = ParseAll(p, end, StepSjis, &kana);
     if (euc && (!sjis || (pairs && kana)))
         return QN_CODE_EUC;
     return QN_CODE_SJIS;
