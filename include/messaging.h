@@ -76,6 +76,8 @@ int SendClosedInfoWin(void);
    and so does QN_INFOWIN_WAIT_MS without any message. */
 int StartMailslotPolling(void);
 void StopMailslotPolling(void);
+/* The procedure of timer 4: reads every queued message, then re-arms. */
+void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 /* Stops the poll and closes the own mailslot. */
 void CloseEditorMailslot(void);
 /* Reads and acts on the next message of size bytes; 0 when the message

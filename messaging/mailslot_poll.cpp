@@ -1,5 +1,6 @@
-/* Polling the editor's own mailslot: a one-shot 2 ms timer on the frame
-   that reads every queued message in one tick and re-arms itself. Reading
+/* Polling the editor's own mailslot: timer 4 of the timer module, a
+   one-shot 2 ms timer on the frame that reads every queued message in one
+   tick and re-arms itself. Reading
    the first message ends the start-up serialisation; an information window
    that never writes must not hold the next editor back either, so the
    start-up mutex is also let go once QN_INFOWIN_WAIT_MS have passed
@@ -12,27 +13,12 @@
 #include "settings.h"
 #include "shell.h"
 #include "qlntetc.h"
+#include "timers.h"
 
-#define QN_TIMER_MAILSLOT      4
-#define QN_MAILSLOT_POLL_MS    2
 #define QN_MAILSLOT_READ_MIN   15876   /* bytes of a read buffer at least */
 #define QN_MAILSLOT_READ_EXTRA 520     /* bytes beyond the message in each buffer */
 
-static HWND  s_pollOwner;     /* the window the timer is armed on, NULL while idle */
 static DWORD s_pollStartTick; /* when polling began: the start-up mutex's bound runs from here */
-
-static void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
-
-/* Only if idle: an armed timer stays as it is. */
-static int SetMailslotTimer(HWND window)
-{
-    if (s_pollOwner != NULL)
-        return QN_TIMER_MAILSLOT;
-    if (SetTimer(window, QN_TIMER_MAILSLOT, QN_MAILSLOT_POLL_MS, MailslotTimerProc) == 0)
-        return 0;
-    s_pollOwner = window;
-    return QN_TIMER_MAILSLOT;
-}
 
 int StartMailslotPolling(void)
 {
@@ -44,10 +30,7 @@ int StartMailslotPolling(void)
 
 void StopMailslotPolling(void)
 {
-    if (s_pollOwner == NULL)
-        return;
-    KillTimer(s_pollOwner, QN_TIMER_MAILSLOT);
-    s_pollOwner = NULL;
+    KillMailslotTimer();
 }
 
 int ReadMailslotMessage(DWORD size)
@@ -84,12 +67,11 @@ static int PeekMailslot(DWORD *size, int *failed)
     return 1;
 }
 
-static void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
+void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
 {
     (void)message;
     (void)time;
-    KillTimer(window, id);
-    s_pollOwner = NULL;
+    DisarmTimer((UINT)id);
     DWORD size = 0;
     int failed = 0;
     while (PeekMailslot(&size, &failed)) {
