@@ -279,6 +279,7 @@ struct OverwriteSizeCase {
     int column;
     int unitBytes, count;
     bool fits;
+    std::string next = "bc";  // the line after it
 };
 
 TEST_F(EditChar, OverwriteCountsWhatTheTypedTextReplaces)
@@ -290,10 +291,15 @@ TEST_F(EditChar, OverwriteCountsWhatTheTypedTextReplaces)
         {"on the line break, the next line joins", full - 3, full - 4, 1, 1, true},
         {"on the line break, one byte too many", full, full - 1, 1, 1, false},
         {"two units over the break and the next line's first byte", full - 1, full - 2, 1, 2, true},
+        // three pairs over the break and the next line's first pair: 6 - 4 bytes more
+        {"pairs over the break, exactly at the limit", full - 6, full - 7, 2, 3, true, "\x88\x9F\x88\x9F"},
+        {"pairs over the break, one byte past it", full - 5, full - 6, 2, 3, false, "\x88\x9F\x88\x9F"},
+        {"one pair over the break, exactly at the limit", full - 4, full - 5, 2, 1, true, "\x88\x9F\x88\x9F"},
+        {"one pair over the break, one byte past it", full - 3, full - 4, 2, 1, false, "\x88\x9F\x88\x9F"},
     };
     for (const OverwriteSizeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        OpenEditDocument({std::string(c.firstLength - 2, 'a') + "\r\n", "bc"});
+        OpenEditDocument({std::string(c.firstLength - 2, 'a') + "\r\n", c.next});
         ASSERT_EQ(MoveCaretToPos(NULL, c.column, 1, 0), 1);
         EXPECT_EQ(CheckInsertLineSize(NULL, g_curLine, 1, c.unitBytes, c.count), c.fits ? 1 : 0);
         EXPECT_EQ(g_testHooks.beepCount, c.fits ? 0 : 1);

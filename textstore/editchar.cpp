@@ -109,7 +109,7 @@ static LINEDATA_STRC *HoldNeighbourLine(int direction)
    the new line's start. */
 static int SplitAtCaret(LINEDATA_STRC *node, int at)
 {
-    if (!DivideOneLine(node, at + 2, NULL)) {
+    if (DivideOneLine(node, at + 2, NULL, NULL, 0, 0) < 0) {
         DeleteLineStr(node, at - 1, at);
         return 0;
     }
