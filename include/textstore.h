@@ -78,8 +78,9 @@ int ResetDocumentStore(void);
    records, head and tail), every page's records tiling it with live bytes
    plus free bytes = page size - 16 and the empty bit right, every live
    record in the chain, clean pages equal to their work-file copies, the
-   lists, the index entries and the window nodes pointing at their lines'
-   records, no pin left. Returns 1, or 0 with the first fault in why (size
+   lists (every half-free page on the merge list unless it is full), the
+   index entries and the window nodes pointing at their lines' records, no
+   pin left. Returns 1, or 0 with the first fault in why (size
    bytes). */
 int CheckTmpCacheInvariants(char *why, int size);
 /* One page's records and accounting, as above. Returns 1/0 likewise. */

@@ -10,7 +10,7 @@
 
 #define FRAME_BITS      32
 #define MAX_FRAMES      (QN_CACHE_MEMORY_BYTES / QN_MIN_PAGE_SIZE)
-static_assert(QN_CACHE_MEMORY_BYTES % QN_MAX_PAGE_SIZE == 0, "the region holds whole frames of every page size");
+static_assert(MAX_FRAMES % FRAME_BITS == 0, "the frames' bits fill whole words");
 
 typedef struct TMPHDMEM {
     BYTE *base;                                /* the reserved region, NULL when there is none */
