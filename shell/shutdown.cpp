@@ -55,5 +55,6 @@ void DestroyMainWindowData(int releaseEntry)
     DestroyProjectMutex();
     FreeQnresModule();
     DeleteEditFonts();
+    DeleteDlgFonts();
     CloseNamedObjects();
 }
