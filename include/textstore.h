@@ -43,7 +43,9 @@ int DeleteOneLineTmpCache(LINEDATA_STRC *node);
 LINEDATA_STRC *DivideOneLineTmpCache(LINEDATA_STRC *node, int position, const BYTE *text,
                                      LINEDATA_STRC *first, DWORD givenOffset);
 /* node's line takes length bytes of text and its old text, with the
-   line's marks, becomes the next line. Returns 1/0. */
+   line's marks, becomes the next line; with widen the widest line is
+   raised by the new one (hdc is not needed: the widths come from the font's
+   tables). Returns 1/0. */
 int InsertTextLineBefore(HDC hdc, LINEDATA_STRC *node, int length, const BYTE *text, int widen);
 /* Makes the first page of an empty cache the append page; the chain starts
    empty on it. newPageWanted asks for a new page instead of the current

@@ -357,6 +357,37 @@ TEST_F(EditChar, EditsInASplitViewKeepBothWindowsOnTheirLines)
     AppData.splitMode = 0;
 }
 
+// In a split view a line break made or removed above the other pane's top
+// line moves that top line with the text, so the other pane stands still;
+// one below it changes nothing there.
+TEST_F(EditChar, TheOtherPaneFollowsLinesMadeOrRemovedAboveItsTop)
+{
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 900; i++)
+        lines.push_back("line " + std::to_string(i) + (i < 900 ? "\r\n" : ""));
+    OpenEditDocument(lines);
+    AppData.splitMode = 1;
+    ASSERT_EQ(CopyLineWindowToSecond(), 1);
+    ASSERT_EQ(MoveLineWindow(1, 300), 1);
+    SettingData.paneView[1].topLine = 320;
+    const struct { const char *what; int line, column; bool enter; int top; } steps[] = {
+        {"Enter above", 150, 3, true, 321}, {"Enter on the top line", 321, 3, true, 321},
+        {"Enter below", 400, 3, true, 321}, {"a join above", 151, 1, false, 320},
+        {"a join of the top line", 320, 1, false, 320}, {"a join below", 400, 1, false, 320},
+    };
+    for (const auto &s : steps) {
+        ASSERT_EQ(MoveCaretToPos(NULL, s.column, s.line, 0), 1) << s.what;
+        if (s.enter)
+            TypeText("\r");
+        else
+            ASSERT_EQ(DeleteBackChar(NULL, 0), 1) << s.what;
+        EXPECT_EQ(SettingData.paneView[1].topLine, s.top) << s.what;
+    }
+    EXPECT_STORE_SOUND();
+    ASSERT_EQ(ReleaseSecondLineWindow(), 1);
+    AppData.splitMode = 0;
+}
+
 struct CaretCase {
     int column, line;     // asked for
     int wantColumn;       // where the caret stands

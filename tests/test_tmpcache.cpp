@@ -674,6 +674,30 @@ TEST_F(LineStore, SplittingALineKeepsItsRecordForTheSecondPart)
     EXPECT_STORE_SOUND();
 }
 
+// Asked to widen, a line put in front raises the widest line the panes
+// scroll to; otherwise nothing is measured.
+TEST_F(LineStore, ALinePutInFrontWidensTheViewOnlyWhenAsked)
+{
+    ASSERT_TRUE(LoadLines({"a\r\n", "b"}));
+    LINEDATA_STRC *node = LoadLinkedNodes(1, 2);
+    SetLineWindow(0, node, 0);
+    AppData.defaultPointSize = 10;
+    ASSERT_EQ(CreateEditFonts(), 1);
+    ASSERT_GT(AppData.halfCharWidth, 0);
+    std::string wide = std::string(200, 'w') + "\r\n";
+    for (int widen = 0; widen <= 1; widen++) {
+        AppData.widestLine = 0;
+        ASSERT_EQ(InsertTextLineBefore(NULL, node, (int)wide.size(), (const BYTE *)wide.data(), widen), 1);
+        if (widen) {
+            EXPECT_GE(AppData.widestLine, 200 * AppData.halfCharWidth);
+        } else {
+            EXPECT_EQ(AppData.widestLine, 0);
+        }
+    }
+    DeleteEditFonts();
+    EXPECT_STORE_SOUND();
+}
+
 TEST_F(LineStore, SplittingInAFullWindowReleasesItsLastNode)
 {
     std::vector<std::string> lines = NumberedLines(450, 20);

@@ -92,7 +92,7 @@ int DivideOneLine(LINEDATA_STRC *node, int position, const BYTE *text, LINEDATA_
         MoveMarksToNextLine(node->lineNo);
     if (newNode)
         *newNode = added;
-    return 0;
+    return AppData.splitMode && (DWORD)SettingData.paneView[1 - ActivePane].topLine > node->lineNo;
 }
 
 /* A window left one line short by a join takes the line below its end,

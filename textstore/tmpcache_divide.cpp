@@ -112,7 +112,10 @@ LINEDATA_STRC *DivideOneLineTmpCache(LINEDATA_STRC *node, int position, const BY
 
 int InsertTextLineBefore(HDC hdc, LINEDATA_STRC *node, int length, const BYTE *text, int widen)
 {
-    (void)hdc;
-    (void)widen;
-    return DivideOneLine(node, length + 1, text, NULL, 0, 1) >= 0;
+    (void)hdc;  /* widths come from the edit font's tables */
+    if (DivideOneLine(node, length + 1, text, NULL, 0, 1) < 0)
+        return 0;
+    if (widen)
+        CheckWidestLine(node->str, node->length);
+    return 1;
 }
