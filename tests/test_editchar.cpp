@@ -319,15 +319,23 @@ TEST_F(EditChar, OverwrittenControlCharactersComeBackByteForByte)
     EXPECT_EQ(CaretColumn(), 2);
 }
 
-TEST_F(EditChar, EditsInASplitViewKeepBothWindowsOnTheirLines)
+// 900 numbered lines in a split view: pane 0's window from line 1, pane
+// 1's from line 300. Returns the lines.
+std::vector<std::string> OpenSplitDocument(void)
 {
     std::vector<std::string> lines;
     for (int i = 1; i <= 900; i++)
         lines.push_back("line " + std::to_string(i) + (i < 900 ? "\r\n" : ""));
     OpenEditDocument(lines);
     AppData.splitMode = 1;
-    ASSERT_EQ(CopyLineWindowToSecond(), 1);
-    ASSERT_EQ(MoveLineWindow(1, 300), 1);
+    EXPECT_EQ(CopyLineWindowToSecond(), 1);
+    EXPECT_EQ(MoveLineWindow(1, 300), 1);
+    return lines;
+}
+
+TEST_F(EditChar, EditsInASplitViewKeepBothWindowsOnTheirLines)
+{
+    std::vector<std::string> lines = OpenSplitDocument();
     ASSERT_EQ(MoveCaretToPos(NULL, 3, 150, 0), 1);
     TypeText("\r");
     lines[149] = "li\r\n";
@@ -362,13 +370,7 @@ TEST_F(EditChar, EditsInASplitViewKeepBothWindowsOnTheirLines)
 // one below it changes nothing there.
 TEST_F(EditChar, TheOtherPaneFollowsLinesMadeOrRemovedAboveItsTop)
 {
-    std::vector<std::string> lines;
-    for (int i = 1; i <= 900; i++)
-        lines.push_back("line " + std::to_string(i) + (i < 900 ? "\r\n" : ""));
-    OpenEditDocument(lines);
-    AppData.splitMode = 1;
-    ASSERT_EQ(CopyLineWindowToSecond(), 1);
-    ASSERT_EQ(MoveLineWindow(1, 300), 1);
+    OpenSplitDocument();
     SettingData.paneView[1].topLine = 320;
     const struct { const char *what; int line, column; bool enter; int top; } steps[] = {
         {"Enter above", 150, 3, true, 321}, {"Enter on the top line", 321, 3, true, 321},
