@@ -10,16 +10,6 @@
 #include "settings.h"
 #include "shell.h"
 
-/* The file types, each a text and its pattern, then the list's end. */
-static const char kSaveFilter[] =
-    "すべてのファイル(*.*)\0*.*\0"
-    "C, C++言語ファイル(.c.cpp.cxx.c++.h)\0*.c;*.cpp;*.cxx;*.c++;*.h\0"
-    "アセンブリ言語ファイル(.asm.s.mar.h.inc)\0*.asm;*.s;*.mar;*.h;*.inc\0"
-    "スクリプトファイル(.js.vbs.pl.pm.cgi)\0*.js;*.vbs;*.pl;*.pm;*.cgi\0"
-    "HTMLファイル(.htm.html.shtml)\0*.htm;*.html;*.shtml\0"
-    "テキストファイル(*.txt)\0*.txt\0";
-#define QN_SAVE_FILTER_COUNT 6
-
 /* The codes of the code list, by index; every other code shows as Shift-JIS. */
 static const int kSaveCodes[] = {QN_CODE_SJIS, QN_CODE_EUC, QN_CODE_UTF8, QN_CODE_UTF16BE, QN_CODE_UTF16LE};
 static const char *const kSaveCodeTexts[] = {"ｼﾌﾄJIS", "EUC", "UTF8", "UTF16BE", "UTF16LE"};
@@ -91,39 +81,23 @@ UINT_PTR CALLBACK SaveFileHookProc(HWND hook, UINT message, WPARAM wParam, LPARA
     return 0;
 }
 
-/* The name box keeps the document's path only when that file exists; the
-   untitled name is no path to offer. */
-static const char *PrepareSaveName(void)
-{
-    DWORD attributes = GetFileAttributesA(TmpFile.fullPath);
-    if (TmpFile.filePath.folder[0] != 0 && attributes != INVALID_FILE_ATTRIBUTES &&
-        !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return TmpFile.filePath.folder;
-    TmpFile.fullPath[0] = 0;
-    return NULL;
-}
-
 int GetSaveEditFileName(HWND owner, int projectAllowed, SAVEOPTION *option)
 {
-    static const char *const defaultExts[QN_SAVE_FILTER_COUNT] = {"", "", "", "", "", "txt"};
     option->projectAllowed = projectAllowed;
-    int filter = TmpFile.saveFilterIndex >= 1 && TmpFile.saveFilterIndex <= QN_SAVE_FILTER_COUNT
-                     ? TmpFile.saveFilterIndex : 1;
+    int filter = GetFileFilterIndex(TmpFile.saveFilterIndex);
     char folder[QN_PATH_SIZE] = "";
-    const char *known = PrepareSaveName();
-    if (known != NULL)
-        lstrcpynA(folder, known, sizeof(folder));
+    const char *initial = GetFileDialogFolder(folder, 0);
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner;
     ofn.hInstance = (HINSTANCE)GetQnresModule();
-    ofn.lpstrFilter = kSaveFilter;
+    ofn.lpstrFilter = TmpFile.fileFilter;
     ofn.nFilterIndex = (DWORD)filter;
     ofn.lpstrFile = TmpFile.fullPath;
     ofn.nMaxFile = sizeof(TmpFile.fullPath);
-    ofn.lpstrInitialDir = folder[0] ? folder : NULL;
+    ofn.lpstrInitialDir = initial;
     ofn.lpstrTitle = "名前を付けて保存";
-    ofn.lpstrDefExt = defaultExts[filter - 1][0] ? defaultExts[filter - 1] : NULL;
+    ofn.lpstrDefExt = GetFileFilterDefExt(filter);
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_SHOWHELP | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK |
                 OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     ofn.lpTemplateName = "NSAVEFILE";

@@ -86,4 +86,45 @@ int OpenSelectKv1FolderDialog(const char *presetFolder);
 int GetSaveEditFileName(HWND owner, int projectAllowed, SAVEOPTION *option);
 UINT_PTR CALLBACK SaveFileHookProc(HWND hook, UINT message, WPARAM wParam, LPARAM lParam);
 
+/* ---- The file dialogs' shared parts (filedlg.cpp) ---- */
+#define IDS_HELP_RDFILE  622
+#define IDS_HELP_INSFILE 623
+
+/* What the open and insert dialogs choose besides the path. */
+typedef struct FILEDLGCHOICE {
+    int projectFlag;   /* open: 1 the file is opened alone, 0 it is registered with the project */
+    int charCode;      /* CHARCODE to read, QN_CODE_DETECT to detect */
+} FILEDLGCHOICE;
+
+/* The file-type list and each type's default extension into TMPFILE; both
+   type indexes start at 1. */
+void SetFileDialogFilter(void);
+/* A 1-based type index, 1 for one outside the list. */
+int GetFileFilterIndex(WORD index);
+/* The default extension of a type index, NULL for none. */
+const char *GetFileFilterDefExt(int index);
+/* The initial folder of a file dialog into buf (QN_PATH_SIZE bytes) or
+   NULL to let the platform choose. Save-as (forOpen 0) starts in the
+   edited file's folder when the file exists and keeps its path as the
+   name; otherwise, and for open unless TMPFILE.fullPath names a folder,
+   TMPFILE.fullPath is emptied and the common settings choose: the edited
+   file's folder, the project's folder or the fixed folder. The main mutex
+   is taken only when not held. */
+char *GetFileDialogFolder(char *buf, int forOpen);
+
+/* ---- "RDFILE" and "INSFILE": choosing a file to read ---- */
+/* The open dialog, owned by the frame, titled "ファイルを開く": the chosen
+   path in TMPFILE.fullPath, the type index in TMPFILE.openFilterIndex,
+   the code in choice and MEMDATA.openCharCode, the read-only box in
+   *readOnly. choice presets the code and the project box. 1, 0 when
+   cancelled (TMPFILE.fullPath may then be emptied; the caller puts its
+   path back). */
+int GetOpenEditFileName(FILEDLGCHOICE *choice, int *readOnly);
+UINT_PTR CALLBACK OpenFileHookProc(HWND hook, UINT message, WPARAM wParam, LPARAM lParam);
+/* The insert dialog, titled "ファイル挿入", without the read-only box: the
+   path into path (size bytes, starting empty), the code into choice. 1,
+   0 when cancelled. */
+int GetInsertFileName(char *path, int size, FILEDLGCHOICE *choice);
+UINT_PTR CALLBACK InsertFileHookProc(HWND hook, UINT message, WPARAM wParam, LPARAM lParam);
+
 #endif

@@ -19,4 +19,8 @@
 #define IDC_SAVE_CODE       1003  /* drop-down list: the character code written */
 #define IDC_SAVE_CRLF       1032  /* drop-down list: the newline written */
 
+/* RDFILE and INSFILE, the child templates of the open and insert dialogs */
+#define IDC_READ_PROJECT    1001  /* check box (open only): open the file alone, outside the project */
+#define IDC_READ_CODE       1003  /* drop-down list: the character code read, or detection */
+
 #endif

@@ -66,6 +66,10 @@ static_assert(QN_LINE_TEXT_CLASS_MAX >= 2 * QN_MAX_LINE_LENGTH, "a joined line f
 #define QN_AREASEL_MAX          1024
 
 #define QN_EXT_IDENT_SIZE       23       /* a file's settings identifier with its NUL */
+/* The file dialogs' type list: six types, each a text and a pattern. */
+#define QN_FILE_FILTER_SIZE     320
+#define QN_FILE_FILTER_COUNT    6
+#define QN_FILE_DEFEXT_SIZE     4        /* a default extension without its dot, and its NUL */
 
 /* Start-up arguments. */
 #define QN_ARGS_LINE_SIZE       520      /* work copy of the command line, NUL included */

@@ -104,6 +104,9 @@ typedef struct TMPFILE {
     char   fullPath[QN_PATH_SIZE];   /* the edited file's full path, or the untitled name */
     FILEPATH filePath;               /* fullPath split; all parts empty while the document has no file */
     WORD   saveFilterIndex;          /* file-type index last chosen in the save-as dialog, 1-based; 0 = 1 */
+    WORD   openFilterIndex;          /* the same for the open dialog */
+    char   fileFilter[QN_FILE_FILTER_SIZE];  /* the file dialogs' type list: text and pattern pairs, then "" */
+    char   filterDefExt[QN_FILE_FILTER_COUNT][QN_FILE_DEFEXT_SIZE]; /* default extension of each type, "" none */
 } TMPFILE;
 
 /* ---- Line nodes and the line-number index ---- */
@@ -248,6 +251,13 @@ typedef struct APPDATA {
     int   widestLine;         /* pixels of the widest line seen, rounded up to a whole character;
                                  never lowered during the process's life */
     int   repaintAll;         /* the next UpdatePaneWindow repaints every pane whole */
+    /* ---- Files and the frame's end ---- */
+    int   fileChanged;        /* the on-disk check: 0 nothing seen, 1 the file's time changed,
+                                 -1 the question whether to reload is on screen */
+    int   addFileWait;        /* an open or save waits for the information window's "@ADDFIRET@" */
+    int   compileJob;         /* a compile runs */
+    int   activeSent;         /* an "@ACTIVE@" of ours waits for its "@ACTIVEOK@" */
+    int   closeByInfoWin;     /* the information window asked for the close: the farewell is "@CLOSEOK@" */
 } APPDATA;
 
 /* The view of one edit pane on the text: the line in its first row and how

@@ -16,6 +16,7 @@ typedef struct QN_TESTHOOKS {
     char lastCaption[256];
     UINT lastType;
     int  messageAnswer;       /* what an observed box returns, IDOK when 0 */
+    char messageLog[4096];    /* every box's text since the reset, each ended by '|', as far as it fits */
     /* what the engine asked the shell to show */
     int  statusCount;         /* status messages set */
     char lastStatus[256];
@@ -49,6 +50,10 @@ typedef struct QN_TESTHOOKS {
     WORD (*scanSurround)(const BYTE *text, int length, WORD state);
     int  surroundLinesScanned;  /* lines scanned for their carried state */
     int  failLineNumFont;     /* the line-number font cannot be made */
+    /* boxes answered in turn: answers[i] for the i-th box asked for after
+       the reset, messageAnswer once they are used up (0 ends the list) */
+    int  messageAnswers[8];
+    int  closeWaitMs;         /* the close's wait for the information window, ms; 0 the shipped bound */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

@@ -68,23 +68,86 @@ int DeleteQuoteChar(char *out, int size, const char *text);
    entry 123, both from module) into out. 1, or 0 when an entry is missing
    or the path does not fit size bytes. */
 int MakeUntitledPath(HINSTANCE module, char *out, int size);
+/* An untitled path split for the title and the file dialogs: its name and
+   extension, no folder (it has none on disk). 1, or 0 with empty parts when
+   it does not fit. */
+int SplitUntitledPath(const char *path, FILEPATH *out);
 int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args);
 /* ---- What the engine asks the shell to show ----
    The engine never touches the status bar, the toolbar or the title itself;
    it asks through these, and the test build observes every request. */
 #define QN_STATUS_TEXT_SIZE 256  /* a status message and its NUL */
-/* Shows text in the message pane; timed texts are cleared after 5 seconds.
-   NULL or a text of QN_STATUS_TEXT_SIZE bytes or more is ignored. Returns 0. */
+/* The status funnel: text in pane 0 of the status bar, padded; an empty
+   text shows the default message; a non-empty timed text arms timer 7,
+   which clears the pane 5 seconds after the last one. NULL or a text of
+   QN_STATUS_TEXT_SIZE bytes or more is ignored. Returns 0. */
 int SetStatusText(const char *text, int timed);
-/* Refreshes the pane of the undo log's remaining space ("%d%%", "***%" while
-   recording is off); reset forgets the text shown last. */
+/* The text an empty message shows (ignored at QN_STATUS_TEXT_SIZE bytes or more). */
+void SetStatusDefaultMsg(const char *text);
+/* String-table entry id of the program (at most 128 bytes) as a timed
+   message, with the refusal beep when beep is 1. */
+void SetStatusMsgFromResource(UINT id, int beep);
+/* The panes of the status bar, each set only when its text changes unless
+   forced: 1 the caret's line and column (the column counted in the file's
+   code for UTF-8 and UTF-16 files), 2 the code of the character at the
+   caret, 3 the input mode ("書禁", "挿入", "上書", always set), 5 Num
+   Lock, 6 the IME, 7 the search bar's scope, 8 the undo log's remaining
+   space ("%d%%", "***%" while recording is off; reset forgets the text
+   shown last). */
+void SetStatusLinePos(int force);
+void SetStatusCharCode(int force);
+void SetStatusInsertMode(void);
+void SetStatusNumLock(int force);
+void SetStatusImeMode(int force);
+void SetStatusSchScope(int force);
 void SetStatusUndoRest(int reset);
+/* After a key or an edit: pane 0 with text (NULL leaves it), panes 1 and 2
+   unforced, pane 3, panes 4 to 7 when their states changed, pane 8. */
+void RefreshStatusBar(const char *text, int timed);
+/* The nine pane widths from the frame's width and the texts they show;
+   only while AppData.ready is 1. */
+void SetStatusBarParts(void);
+/* The first texts and the tips of every pane, at start-up. */
+void InitStatusBar(void);
+/* The tip of pane 2 names the code of the file. */
+void SetStatusCodeTip(void);
+/* text into out (size bytes, at least 1) padded with full-width blanks
+   until it is wider than pane's width plus two blanks, stopping at the
+   buffer's end. Returns 1, 0 when size is not positive. */
+int MakeStatusBarText(char *out, int size, const char *text, int pane);
 /* The beep of a refused command. */
 void BeepRefusal(void);
 /* Asks for the toolbar buttons of one group to be recomputed (1 all, 4 undo and redo). */
 void RefreshToolBarButtons(int group);
 /* Publishes APPDATA.modified: the title's mark and the shared file-name table. */
 void ShowModifiedState(void);
+
+/* ---- Refusals while a run is active (busyguard.cpp) ---- */
+
+#define QN_BUSY_TEXT_SIZE 256
+/* The refusal text for the runs that are active (a search or replace, a
+   compile, an activation): their pieces, "のため", action, "できません。"
+   and note, into out (size bytes). 1, or 0 with out empty when none is
+   active. */
+int MakeBusyRefuseText(char *out, int size, const char *action, const char *note);
+/* 1 when no such run is active; otherwise 0 after the box naming them. */
+int ShowBusyRefuseMsg(void);
+
+/* ---- The watch on the edited file (filewatch.cpp) ---- */
+
+/* Starts the watch unless it runs (-1): the file's last-write time becomes
+   the reference unless skipRead (a file that cannot be opened is watched
+   without one). -1 after the warning when the time cannot be read. */
+int StartFileTimeCheck(int skipRead);
+void StopFileTimeCheck(void);
+/* While watching: 1 when the file's time differs from the reference
+   (AppData.fileChanged becomes 1 unless it is set), else 0. */
+int CheckFileTimeChanged(void);
+/* The first call of the frame's and the panes' procedures: on activation,
+   a click or the wheel, a file changed on disk is offered for reloading
+   ("ファイルが変更されています。読み込みますか?"); only Yes reloads. 1 when
+   the message is taken (the question was asked or is on screen), else 0. */
+int CheckFileChangedOutside(UINT message, WPARAM wParam);
 
 /* ---- Start-up and the message loop ---- */
 
@@ -199,6 +262,20 @@ int MakeMainWindowTitle(char *out, int size, const FILEPATH *path, int modified)
 /* Gives the frame the title of TmpFile.filePath; 1 when it changed, 0 when
    it was already right or the document has no name yet. */
 int SetMainWindowTitle(void);
+/* A close is in progress (the frame's close or the information window's
+   request, while they save), and bookmark data were handed to the
+   information window while closing: the frame then stays until its
+   "@SAVEMJDATA_OK@". */
+extern int g_closing;
+extern int g_closeWaitSave;
+/* The frame's close: refused (0) while another editor of the project
+   writes its status ("何らかの処理中です。..." box), silently while a file
+   is loading, and with a box while a run is active; a modified document
+   is offered for saving (Cancel or a failed save keeps the frame). Then
+   the frame is destroyed (1), unless the information window is to confirm
+   the bookmark data first: its answer destroys the frame, and so does the
+   end of a wait of 10 s without one (0 meanwhile). */
+int CloseMainWindow(HWND frame);
 /* Releases what the process holds, in the order the frame's end requires;
    releaseEntry 1 removes this editor's file-name record from the shared
    table. An editor that handed its file over gives back only its own

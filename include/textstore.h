@@ -504,19 +504,69 @@ int CreateBackupFile(const char *path, int silent);
    nothing. */
 void ShowFileErrorMessage(int code);
 
-/* ---- Opening the edited file (editopen.cpp) ---- */
+/* ---- Opening the edited file (editopen.cpp, editreload.cpp) ---- */
 
-#define QN_OPEN_STARTUP 1   /* the file named on the command line, in TMPFILE.fullPath */
-/* Opens and reads the file for mode; so far only QN_OPEN_STARTUP, any
-   other mode gives 0. Returns 1 when the document stands for the file (one
-   empty line when it could not be read, after the box), 0 after the box
-   when the file could not be opened, with the store untouched. */
-int OpenEditFile(int mode);
+/* The modes of OpenEditFile. */
+#define QN_OPEN_INTERACTIVE 0    /* the open command: the open dialog, or a dropped file */
+#define QN_OPEN_STARTUP     1    /* the file named on the command line, in TMPFILE.fullPath */
+#define QN_OPEN_RELOAD      (-1) /* the document's own file again after an outside change */
+
+/* A file dropped on an edit pane. */
+typedef struct DROPFILEDATA {
+    int  charCode;                 /* CHARCODE to read; 0 reads with MEMDATA.openCharCode */
+    char path[QN_PATH_SIZE - 1];
+} DROPFILEDATA;
+
+/* Replaces the document with a file. Interactive: a busy editor refuses,
+   a modified document is offered for saving, the open dialog chooses the
+   file (dropped: that file, no dialog); the document's own file gives
+   "既に開いています。" and 1 without a read, a file another editor has is
+   refused. Start-up reads TMPFILE.fullPath; reload reads it again keeping
+   each pane's view, the caret lines and the marks. Every refusal keeps the
+   document and its path and returns 0; once the file is open the old
+   document is gone and the new one is valid (one empty line when the read
+   failed, after the box). Returns 1, or for reload and interactive opens
+   the read's result. */
+int OpenEditFile(int mode, const DROPFILEDATA *dropped = NULL);
+/* The second half of an interactive open that waited for the information
+   window's answer: the view, the panes and the status bar. Returns 1. */
+int FinishReadEditFile(int extSettingResult, int statusArg);
+/* Both carets on line 1, column 1, both panes from line 1 without
+   sideways scroll. */
+void ResetViewPosition(void);
+/* The per-extension settings key of path into key (size bytes): its
+   extension with ":" and APPDATA.extIdent when that is set, lower-cased.
+   1, or 0 with key empty when the path has no extension (or it does not
+   fit). */
+int MakeExtSettingKey(const FILEPATH *path, char *key, int size);
+/* The per-extension settings of the document's path (".???" without an
+   extension) made the process's; SetExtSettingData's result. */
+int ApplyExtSettings(int noRedraw);
+/* A reload keeps each pane's top line, caret line and caret x, and the
+   lines' bookmarks and range-set numbers with their names, before the old
+   text goes; the restore puts them back on the new text (the caret lines
+   at most the line count, the caret at the column nearest its old x) and
+   forgets them; the forget frees what was kept. */
+void KeepReloadView(void);
+void RestoreReloadView(void);
+void ForgetReloadView(void);
 /* The new-file command: a modified document is saved first when the user
    wants (a read-only one is dropped without asking), then the document
    becomes one empty line under the next untitled name that no other
-   editor uses. Returns 1, 0 when the user cancelled, the save failed or no
-   name could be made (the document is then unchanged). */
+   editor uses. Returns 1, 0 when the editor is busy, the user cancelled,
+   the save failed or no name could be made (the document is then
+   unchanged). */
 int NewEditFile(void);
+
+/* The document's path, kept aside while a command may still be refused. */
+typedef struct DOCPATH {
+    char fullPath[QN_PATH_SIZE];
+    FILEPATH filePath;
+} DOCPATH;
+void KeepDocumentPath(DOCPATH *kept);
+/* The kept path back, and the outside-change watch restarted. */
+void RestoreDocumentPath(const DOCPATH *kept);
+/* Paths compare as the file system does, lower-cased: 1 when equal. */
+int IsSamePath(const char *a, const char *b);
 
 #endif

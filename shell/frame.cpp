@@ -123,7 +123,8 @@ int CreateMainWindow(HINSTANCE instance, STARTUP_ARGS *args)
         return 0;
     /* The toolbar takes its states and the frame its menu bar here. */
     AppData.ready = 1;
-    /* The status bar's panes and first texts are set here. */
+    InitStatusBar();
+    SetStatusBarParts();
     ResizeMainWindow(AppData.hFrame);
     RECT lineNum = {0, 0, AppData.rcLineNum1.right, AppData.edit1Pos[3]};
     AppData.rcLineNum1 = lineNum;
@@ -165,6 +166,7 @@ static LRESULT OnFrameSize(HWND frame, WPARAM kind)
     ResizeMainWindow(frame);
     if (AppData.hwndStatus != NULL)
         SendMessageA(AppData.hwndStatus, WM_SIZE, 0, 0);
+    SetStatusBarParts();
     return 0;
 }
 
@@ -178,15 +180,6 @@ static LRESULT OnFrameActivate(WPARAM state)
     return 0;
 }
 
-/* The frame may close unless a file is still being loaded; the save
-   question and the refusals of running jobs join here as they come. */
-static LRESULT OnFrameClose(HWND frame)
-{
-    if (AppData.loading)
-        return 0;
-    return DefWindowProcA(frame, WM_CLOSE, 0, 0);
-}
-
 static LRESULT OnFrameDestroy(void)
 {
     DestroyMainWindowData(1);
@@ -196,7 +189,8 @@ static LRESULT OnFrameDestroy(void)
 
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    /* The check for a file changed on disk comes first here once files are watched. */
+    if (CheckFileChangedOutside(message, wParam))
+        return 0;
     if (message == g_wheelMsg && g_wheelMsg != 0)
         return 0;
     switch (message) {
@@ -208,7 +202,8 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_ACTIVATE:
         return OnFrameActivate(wParam);
     case WM_CLOSE:
-        return OnFrameClose(window);
+        CloseMainWindow(window);
+        return 0;
     case WM_DESTROY:
         return OnFrameDestroy();
     /* The rebar's notices, the commands, the menu pop-ups, the wheel and the

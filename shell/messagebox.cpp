@@ -1,6 +1,7 @@
 /* The one funnel of every message box. The test build observes the boxes
    instead of showing them, so a test can check each message the engine asked
    for without a window blocking it. */
+#include <stdio.h>
 #include <string.h>
 #include "shell.h"
 #include "qn_testhooks.h"
@@ -19,6 +20,13 @@ static int ObserveMessageBox(const char *text, const char *caption, UINT type)
     lstrcpynA(g_testHooks.lastMessage, text, sizeof(g_testHooks.lastMessage));
     lstrcpynA(g_testHooks.lastCaption, caption, sizeof(g_testHooks.lastCaption));
     g_testHooks.lastType = type;
+    size_t logged = strlen(g_testHooks.messageLog);
+    _snprintf(g_testHooks.messageLog + logged, sizeof(g_testHooks.messageLog) - logged - 1, "%s|", text);
+    int turn = g_testHooks.messageCount - 1;
+    int queued = turn < (int)(sizeof(g_testHooks.messageAnswers) / sizeof(g_testHooks.messageAnswers[0]))
+                     ? g_testHooks.messageAnswers[turn] : 0;
+    if (queued)
+        return queued;
     return g_testHooks.messageAnswer ? g_testHooks.messageAnswer : IDOK;
 }
 #endif

@@ -1,7 +1,9 @@
-/* The end of the editor: what the frame's destruction gives back, in
-   order. Runs once, from the frame's WM_DESTROY or after a failed start;
-   shows no message of its own. Every named object and handle of the
-   process is given back here, so another editor may take the file and a
+/* The end of the editor: the frame's close with its refusals and the
+   question whether to save, the bounded wait for the information window's
+   answer, and what the frame's destruction gives back, in order. The
+   release runs once, from the frame's WM_DESTROY or after a failed start,
+   and shows no message of its own. Every named object and handle of the
+   process is given back there, so another editor may take the file and a
    new store may be made as soon as this one has gone. */
 #include "shell.h"
 #include "dialogs.h"
@@ -11,6 +13,21 @@
 #include "undo.h"
 #include "view.h"
 #include "qlntetc.h"
+#include "timers.h"
+#include "qn_testhooks.h"
+
+int g_closing;
+int g_closeWaitSave;
+
+static const char kCloseBusy[] = "何らかの処理中です。\n処理が完了してから再度閉じて下さい。";
+static const char kCloseNote[] = "\nｺﾝﾊﾟｲﾙ中に終了させる場合は情報ｳｨﾝﾄﾞｳを終了させて下さい。";
+static const char kCloseQuestion[] = "ファイルが編集されています。\n保存しますか？";
+static const char kCloseCaption[] = "Quillnote　終了";
+static const char kNoChange[] = "ﾃﾞｰﾀに変更はありません。";
+
+/* How long the close waits for the information window's answer about the
+   bookmark data before it goes on without it, ms. */
+#define QN_CLOSE_WAIT_MS 10000
 
 /* The text store's memory: the undo log, the deleted-line ring, the line
    nodes and texts, the index, the cache with its reserved region and its
@@ -35,6 +52,95 @@ static void CloseNamedObjects(void)
     DestroyEditFileMutex();
     CloseSharedStore();
     ReleaseStartErrorMutex();
+}
+
+/* ---- The close ---- */
+
+/* Another editor of the project writes the project's status: the close
+   waits until it is done, and says so. Only tested, never waited for. */
+static int IsProjectBusy(void)
+{
+    if (g_hProjectMutex == NULL || g_projectMutexHeld)
+        return 0;
+    if (!WaitProjectMutex(0))
+        return 1;
+    ReleaseProjectMutex();
+    return 0;
+}
+
+/* 1 when a run refuses the close, after its box. */
+static int RefuseCloseWhileBusy(void)
+{
+    char text[QN_BUSY_TEXT_SIZE];
+    if (!MakeBusyRefuseText(text, sizeof(text), "終了", kCloseNote))
+        return 0;
+    ShowMessageBox(text, QN_CAPTION, MB_ICONEXCLAMATION);
+    return 1;
+}
+
+/* The save question of a modified document: 1 to go on closing. */
+static int AskSaveBeforeClose(void)
+{
+    int answer = ShowMessageBox(kCloseQuestion, kCloseCaption, MB_TOPMOST | MB_ICONQUESTION | MB_YESNOCANCEL);
+    if (answer == IDYES)
+        return SaveEditFile(0, 0, NULL);
+    /* Without a save the file's closing status is saved here, under the
+       project mutex, once status files exist. */
+    return answer == IDNO;
+}
+
+static void CALLBACK CloseWaitTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
+{
+    (void)message;
+    (void)time;
+    DisarmTimer((UINT)id);
+    if (!g_closeWaitSave)
+        return;
+    g_closeWaitSave = 0;
+    DestroyWindow(window);
+}
+
+static UINT GetCloseWaitMs(void)
+{
+#ifdef QN_TEST_BUILD
+    if (g_testHooks.closeWaitMs)
+        return (UINT)g_testHooks.closeWaitMs;
+#endif
+    return QN_CLOSE_WAIT_MS;
+}
+
+int CloseMainWindow(HWND frame)
+{
+    if (IsProjectBusy()) {
+        ShowMessageBox(kCloseBusy, QN_CAPTION, MB_TOPMOST);
+        return 0;
+    }
+    /* The completion list closes here once word completion exists. */
+    if (AppData.loading)
+        return 0;
+    if (RefuseCloseWhileBusy())
+        return 0;
+    g_closing = 1;
+    if (AppData.modified && !AskSaveBeforeClose()) {
+        g_closing = 0;
+        return 0;
+    }
+    if (!AppData.modified && g_hMainMapping != NULL) {
+        SetStatusText(kNoChange, 1);
+        /* The file's status is saved here, under the project mutex, once
+           status files exist; it may hand the bookmarks to the information
+           window and make the close wait for its answer. */
+    } else if (!AppData.modified) {
+        g_closeWaitSave = 0;
+    }
+    g_closing = 0;
+    if (g_closeWaitSave) {
+        /* The answer destroys the frame; without one the close goes on. */
+        ArmTimer(QN_TIMER_CLOSEWAIT, frame, GetCloseWaitMs(), CloseWaitTimerProc);
+        return 0;
+    }
+    DestroyWindow(frame);
+    return 1;
 }
 
 void DestroyMainWindowData(int releaseEntry)

@@ -374,6 +374,14 @@ int MakeUntitledPath(HINSTANCE module, char *out, int size)
     return 0;
 }
 
+int SplitUntitledPath(const char *path, FILEPATH *out)
+{
+    if (!DivFullPath(path, out))
+        return 0;
+    out->folder[0] = 0;
+    return 1;
+}
+
 int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args)
 {
     char untitled[sizeof(args->longPath)];

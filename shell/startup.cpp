@@ -11,6 +11,7 @@
 #include "settings.h"
 #include "textstore.h"
 #include "view.h"
+#include "dialogs.h"
 
 UINT g_wheelMsg;
 
@@ -56,6 +57,7 @@ void SetStartDefaults(void)
     AppData.fadeStepMs = QN_FADE_STEP_MS;
     static const BYTE kCrLf[QN_CRLF_BYTES] = {'\r', '\n'};
     memcpy(MemData.crlfChars, kCrLf, sizeof(kCrLf));
+    SetFileDialogFilter();
 }
 
 void TakeStartArgs(const STARTUP_ARGS *args)
@@ -63,6 +65,8 @@ void TakeStartArgs(const STARTUP_ARGS *args)
     if (!args->newFile) {
         lstrcpynA(TmpFile.fullPath, args->longPath, sizeof(TmpFile.fullPath));
         TmpFile.filePath = args->filePath;
+    } else {
+        SplitUntitledPath(TmpFile.fullPath, &TmpFile.filePath);
     }
     AppData.fileId = args->editorNo;
     AppData.projectStart = args->projectFile;
@@ -103,9 +107,12 @@ int PrepareStartDocument(const STARTUP_ARGS *args)
     SetMainWindowTitle();
     if (!AppData.fromInfoWin)
         SetProjectEntryMMFile(TmpFile.fullPath, 0);
-    /* A new file takes the default per-extension settings and input-support
-       words here; a named file gets its ".kv2" status file. */
-    return args->newFile || OpenEditFile(QN_OPEN_STARTUP);
+    /* A named file gets its ".kv2" status file here once status files
+       exist, and a new file the default input-support words once word
+       completion exists. */
+    if (args->newFile)
+        return SetExtSettingData(NULL, 0);
+    return OpenEditFile(QN_OPEN_STARTUP);
 }
 
 int ReleaseStartMutexUnlessAwaited(void)

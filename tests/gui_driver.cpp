@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "gui_driver.h"
+#include <commctrl.h>
 #include "support.h"
 
 static int IsSkipped(const char *name, const char *const *skip)
@@ -160,6 +161,68 @@ HWND FindChildWindow(HWND parent, const char *className, const char *name)
     CHILDQUERY q = {className, name, NULL};
     EnumChildWindows(parent, MatchChild, (LPARAM)&q);
     return q.found;
+}
+
+/* ---- Status bar texts of another process ---- */
+
+#define QN_REMOTE_TEXT_SIZE 4096
+
+/* Sends message to bar with a buffer in bar's process as lParam (wParam as
+   given) and copies the buffer back; 1/0. */
+static int SendForRemoteText(HWND bar, UINT message, WPARAM wParam, char *text, int size)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(bar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process == NULL)
+        return 0;
+    int ok = 0;
+    void *remote = VirtualAllocEx(process, NULL, QN_REMOTE_TEXT_SIZE, MEM_COMMIT, PAGE_READWRITE);
+    static const char zero[QN_REMOTE_TEXT_SIZE] = {0};
+    DWORD_PTR got = 0;
+    SIZE_T moved = 0;
+    char local[QN_REMOTE_TEXT_SIZE];
+    if (remote != NULL && WriteProcessMemory(process, remote, zero, sizeof(zero), &moved) &&
+        SendMessageTimeoutA(bar, message, wParam, (LPARAM)remote, SMTO_ABORTIFHUNG, 5000, &got) &&
+        ReadProcessMemory(process, remote, local, sizeof(local), &moved)) {
+        local[sizeof(local) - 1] = 0;
+        ok = (int)strlen(local) < size;
+        if (ok)
+            strcpy(text, local);
+    }
+    if (remote != NULL)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return ok;
+}
+
+/* The editor pads a pane's text with full-width blanks. */
+static void TrimWideBlanks(char *text)
+{
+    size_t n = strlen(text);
+    while (n >= 2 && (BYTE)text[n - 2] == 0x81 && (BYTE)text[n - 1] == 0x40)
+        n -= 2;
+    text[n] = 0;
+}
+
+int ReadStatusBarText(HWND bar, int pane, char *text, int size)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(bar, SB_GETTEXTLENGTHA, (WPARAM)pane, 0, SMTO_ABORTIFHUNG, 5000, &length) ||
+        LOWORD(length) >= QN_REMOTE_TEXT_SIZE || !SendForRemoteText(bar, SB_GETTEXTA, (WPARAM)pane, text, size))
+        return 0;
+    TrimWideBlanks(text);
+    return 1;
+}
+
+int ReadStatusBarTip(HWND bar, int pane, char *text, int size)
+{
+    return SendForRemoteText(bar, SB_GETTIPTEXTA, MAKEWPARAM(pane, QN_REMOTE_TEXT_SIZE), text, size);
+}
+
+HWND FindStatusBar(HWND frame)
+{
+    return FindWindowExA(frame, NULL, "msctls_statusbar32", NULL);
 }
 
 RECT ChildRectInParent(HWND child)
@@ -419,6 +482,16 @@ int AnswerMessageBox(DWORD pid, const char *text, DWORD timeoutMs)
     if (box == NULL || !ReadBoxTextSoon(box, shown, sizeof(shown)) || strcmp(shown, text) != 0)
         return 0;
     return PressDialogButton(box, IDOK) && WaitWindowGone(box, timeoutMs);
+}
+
+int AnswerCloseQuestion(HWND frame, DWORD pid, int button, DWORD timeoutMs)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND box = WaitMessageBox(pid, NULL, timeoutMs);
+    char shown[512] = "";
+    if (box == NULL || !ReadBoxTextSoon(box, shown, sizeof(shown)) || strcmp(shown, QN_CLOSE_QUESTION) != 0)
+        return 0;
+    return PressDialogButton(box, button) && WaitWindowGone(box, timeoutMs);
 }
 
 int WaitWindowGone(HWND window, DWORD timeoutMs)

@@ -42,6 +42,20 @@ int SendEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, L
 /* Asks the editor to close through its frame and waits for its end, as
    WaitEditorExit does. */
 int CloseEditor(HWND frame, PROCESS_INFORMATION *pi, DWORD timeoutMs, DWORD *exitCode);
+/* The text of one pane of a status bar in another process (read through
+   memory of that process) into text (size bytes), with the padding of
+   full-width blanks the editor adds taken off; 1, 0 when it cannot be read
+   or does not fit. The tip text of a pane likewise. */
+int ReadStatusBarText(HWND bar, int pane, char *text, int size);
+int ReadStatusBarTip(HWND bar, int pane, char *text, int size);
+/* The editor's status bar, a child of its frame; NULL when there is none. */
+HWND FindStatusBar(HWND frame);
+/* The question the editor's close asks about a modified document. */
+#define QN_CLOSE_QUESTION "ファイルが編集されています。\n保存しますか？"
+/* Asks the editor to close, waits for the save question of its modified
+   document and presses button (IDYES, IDNO, IDCANCEL): 1 when the question
+   came and was answered, 0 when another box or none came. */
+int AnswerCloseQuestion(HWND frame, DWORD pid, int button, DWORD timeoutMs);
 /* The rectangle of a child window in its parent's client coordinates. */
 RECT ChildRectInParent(HWND child);
 

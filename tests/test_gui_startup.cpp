@@ -114,7 +114,12 @@ TEST(GuiStartup, NoArgumentsOpenAnUntitledFrameWithItsPanes)
     PROCESS_INFORMATION pi = {};
     HWND frame = StartEditorWithoutInfoWindow(ProgramFolder(), "", &pi, kWaitMs);
     ASSERT_NE(frame, nullptr) << "no frame came";
-    EXPECT_EQ(TitleOf(frame), "新規ファイル");
+    EXPECT_EQ(TitleOf(frame), "新規ﾌｧｲﾙ1") << "an untitled file shows its own name";
+    PROCESS_INFORMATION second = {};
+    HWND secondFrame = StartEditorWithoutInfoWindow(ProgramFolder(), "", &second, kWaitMs);
+    ASSERT_NE(secondFrame, nullptr) << "no second frame came";
+    EXPECT_EQ(TitleOf(secondFrame), "新規ﾌｧｲﾙ2") << "two untitled editors are told apart";
+    ExpectCleanClose(secondFrame, &second);
 
     HWND edit = FindChildWindow(frame, "QNChild", "QNChildWindow1");
     ASSERT_NE(edit, nullptr);
@@ -181,7 +186,7 @@ TEST(GuiStartup, RelativeNameWarnsAndStartsUntitled)
     EXPECT_TRUE(AnswerMessageBox(pi.dwProcessId, QN_INFOWIN_WARNING, kWaitMs));
     HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
     ASSERT_NE(frame, nullptr) << "no frame came after the warning";
-    EXPECT_EQ(TitleOf(frame), "新規ファイル");
+    EXPECT_EQ(TitleOf(frame), "新規ﾌｧｲﾙ1");
     ExpectCleanClose(frame, &pi);
     RemoveFolderTree(folder);
 }
@@ -217,6 +222,9 @@ TEST(GuiStartup, CodeOptionForcesTheCodeOfTheRead)
         HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
         ASSERT_NE(frame, nullptr) << "no frame came";
         EXPECT_EQ(TitleOf(frame), "u.txt [ " + std::string(longFolder) + " ]" + c.mark);
+        if (c.box) {
+            EXPECT_TRUE(AnswerCloseQuestion(frame, pi.dwProcessId, IDNO, kWaitMs)) << "the changed text is offered for saving";
+        }
         ExpectCleanClose(frame, &pi);
     }
     RemoveFolderTree(folder);

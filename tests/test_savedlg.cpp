@@ -218,9 +218,11 @@ TEST_F(SaveAsDialog, UntitledSaveOntoAnExistingFileAsksFirst)
         Open(CALL_SAVE);
         TypeName(doc);
         int saved = Press(IDOK);
-        EXPECT_STREQ(g_testHooks.lastMessage, "指定のファイルは既に存在します。上書きしますか？");
-        EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_YESNO | MB_ICONQUESTION | MB_TOPMOST));
+        EXPECT_NE(strstr(g_testHooks.messageLog, "指定のファイルは既に存在します。上書きしますか？|"), nullptr)
+            << g_testHooks.messageLog;
         if (answer == IDNO) {
+            EXPECT_STREQ(g_testHooks.lastMessage, "指定のファイルは既に存在します。上書きしますか？");
+            EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_YESNO | MB_ICONQUESTION | MB_TOPMOST));
             EXPECT_EQ(saved, 0);
             EXPECT_EQ(ReadWholeFile(doc), "old");
             EXPECT_STREQ(TmpFile.fullPath, "NO FolderName\\新規ﾌｧｲﾙ1") << "still untitled";

@@ -186,7 +186,7 @@ TEST_F(StartupOpen, NewFileAsksToSaveAModifiedDocumentFirst)
             EXPECT_EQ(AppData.modified, 0);
             EXPECT_EQ(AppData.readOnly, 0);
             EXPECT_EQ(MemData.charCode, QN_CODE_DETECT);
-            EXPECT_EQ(Title(), "新規ﾌｧｲﾙ1 [ NO FolderName\\ ]");
+            EXPECT_EQ(Title(), "新規ﾌｧｲﾙ1") << "an untitled file shows its name alone";
         } else {
             EXPECT_EQ(TmpFile.fullPath, path) << "the document stays";
             EXPECT_EQ(AppData.modified, 1);

@@ -11,35 +11,6 @@
 #include "shell.h"
 #include "undo.h"
 
-/* The document's path, kept aside while a save may still be refused. */
-typedef struct SAVEDPATH {
-    char fullPath[QN_PATH_SIZE];
-    FILEPATH filePath;
-} SAVEDPATH;
-
-static void KeepDocumentPath(SAVEDPATH *kept)
-{
-    lstrcpynA(kept->fullPath, TmpFile.fullPath, sizeof(kept->fullPath));
-    kept->filePath = TmpFile.filePath;
-}
-
-/* The outside-change watch restarts here once the timer module has it. */
-static void RestoreDocumentPath(const SAVEDPATH *kept)
-{
-    lstrcpynA(TmpFile.fullPath, kept->fullPath, sizeof(TmpFile.fullPath));
-    TmpFile.filePath = kept->filePath;
-}
-
-/* Paths compare as the file system does, lower-cased. */
-static int IsSamePath(const char *a, const char *b)
-{
-    char lowerA[QN_PATH_SIZE];
-    char lowerB[QN_PATH_SIZE];
-    lstrcpynA(lowerA, a, sizeof(lowerA));
-    lstrcpynA(lowerB, b, sizeof(lowerB));
-    return OrgStrCmp(StrCnvUpperToLower(lowerA), StrCnvUpperToLower(lowerB)) == 0;
-}
-
 /* The document's own path may be written: a full path with a folder (the
    untitled name has none), and the document is not read-only (a read that
    failed leaves it so, and its empty text must not replace the file). */
@@ -114,7 +85,7 @@ static int ChooseNewSaveTarget(int silent, SAVEOPTION *choice)
         return 1;
     if (silent)
         return 0;
-    /* The outside-change watch stops here once the timer module has it. */
+    StopFileTimeCheck();
     return GetSaveEditFileName(AppData.hFrame, 1, choice) && ConfirmChosenName(TmpFile.fullPath);
 }
 
@@ -122,6 +93,7 @@ static int WriteSaveTarget(int silent, const SAVEOPTION *choice)
 {
     SetStatusText("保存中です...", 0);
     /* The project mutex is taken here, up to the status save, once projects exist. */
+    StopFileTimeCheck();
     if (!WriteBackLineListToTmpCache()) {
         if (!silent)
             ShowFileErrorMessage(2);
@@ -141,6 +113,8 @@ static void MarkDocumentSaved(const SAVEOPTION *choice)
     SetModifyFlagMMFile();
     ShowModifiedState();
     SetMainWindowTitle();
+    SetStatusBarParts();
+    SetStatusCodeTip();
 }
 
 static void RepaintEditPanes(void)
@@ -154,18 +128,22 @@ static void RepaintEditPanes(void)
     }
 }
 
-static void FinishSave(const SAVEDPATH *old, const SAVEOPTION *choice, const char *done)
+static void FinishSave(const DOCPATH *old, const SAVEOPTION *choice, const char *done)
 {
+    StartFileTimeCheck(0);
     MarkDocumentSaved(choice);
-    if (!IsSamePath(old->fullPath, TmpFile.fullPath))
+    int renamed = !IsSamePath(old->fullPath, TmpFile.fullPath);
+    if (renamed)
         ChangeFileNameMMFile();
     /* A new name is registered with the project's information window, or
-       the information window checks the project's options, once it exists. */
-    /* The file's status record, keyword page, per-extension settings and
-       input-support words follow the name once those subsystems exist. */
+       the information window checks the project's options, once it exists.
+       The file's status record and keyword page follow the name once status
+       files and colouring exist. */
+    if (renamed)
+        ApplyExtSettings(1);
     AppData.ready = 1;
     RepaintEditPanes();
-    SetStatusText(done, 1);
+    RefreshStatusBar(done, 1);
 }
 
 int SaveEditFile(int silent, int statusArg, const SAVEOPTION *option)
@@ -174,7 +152,7 @@ int SaveEditFile(int silent, int statusArg, const SAVEOPTION *option)
     SAVEOPTION choice = {0, MemData.charCode, QN_CRLF_KEEP, 0};
     if (option != NULL)
         choice = *option;
-    SAVEDPATH old;
+    DOCPATH old;
     KeepDocumentPath(&old);
     /* The search bar's continuation is reset here once the search bar exists. */
     int inPlace = IsOwnPathWritable() && IsExistingFile(TmpFile.fullPath);
@@ -190,9 +168,10 @@ int SaveEditFile(int silent, int statusArg, const SAVEOPTION *option)
 
 int SaveAsEditFile(void)
 {
-    /* The busy refusal of the file commands comes with the command guards. */
+    if (!ShowBusyRefuseMsg())
+        return 0;
     SAVEOPTION choice = {0, MemData.charCode, QN_CRLF_KEEP, 0};
-    SAVEDPATH old;
+    DOCPATH old;
     KeepDocumentPath(&old);
     int ownPath = IsOwnPathWritable();
     if (!GetSaveEditFileName(AppData.hFrame, 1, &choice)) {

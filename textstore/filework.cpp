@@ -1,13 +1,14 @@
 /* The small file routines around a read: the work area, opening the
    edited file for a read, emptying the store before a read or a new
-   document, replacing the document with a file and closing the file
-   handle. Writes TMPFILE.hEditFile, MEMDATA's work area, code,
+   document, replacing the document with a file, closing the file handle
+   and keeping the document's path aside while a command may be refused. Writes TMPFILE.hEditFile, MEMDATA's work area, code,
    newline and mark fields, and APPDATA's document state. No window calls
    here but the message and status funnels. */
 #include <string.h>
 #include "textstore.h"
 #include "undo.h"
 #include "qlntchar.h"
+#include "qlntetc.h"
 #include "shell.h"
 
 static const char kNoWorkArea[] = "ファイル入出力ワークエリアの確保に失敗しました。";
@@ -47,6 +48,28 @@ int CloseEditFile(void)
         return 1;
     ShowFileErrorMessage(1);
     return 0;
+}
+
+void KeepDocumentPath(DOCPATH *kept)
+{
+    lstrcpynA(kept->fullPath, TmpFile.fullPath, sizeof(kept->fullPath));
+    kept->filePath = TmpFile.filePath;
+}
+
+void RestoreDocumentPath(const DOCPATH *kept)
+{
+    lstrcpynA(TmpFile.fullPath, kept->fullPath, sizeof(TmpFile.fullPath));
+    TmpFile.filePath = kept->filePath;
+    StartFileTimeCheck(0);
+}
+
+int IsSamePath(const char *a, const char *b)
+{
+    char lowerA[QN_PATH_SIZE];
+    char lowerB[QN_PATH_SIZE];
+    lstrcpynA(lowerA, a, sizeof(lowerA));
+    lstrcpynA(lowerB, b, sizeof(lowerB));
+    return OrgStrCmp(StrCnvUpperToLower(lowerA), StrCnvUpperToLower(lowerB)) == 0;
 }
 
 int CheckEditFileExist(void)
