@@ -9,6 +9,8 @@
 /* String-table entries naming an untitled file. */
 #define IDS_UNTITLED_FOLDER 122   /* a folder text with its trailing backslash */
 #define IDS_UNTITLED_NAME   123   /* "新規ﾌｧｲﾙ1" */
+/* The insertion of a file cut a line to the length limit. */
+#define IDS_INSERT_LINES_CUT 133
 /* The face of the edit, line-number and print fonts and of the fixed small
    fonts, and the face of the proportional dialog fonts. */
 #define IDS_EDIT_FONT_FACE  124   /* "ＭＳ ゴシック" */

@@ -558,6 +558,43 @@ void ForgetReloadView(void);
    unchanged). */
 int NewEditFile(void);
 
+/* ---- Inserting a file (fileinsert.cpp) ---- */
+
+/* The file an insertion reads, and what the insertion met. */
+typedef struct INSERTFILE_ARGS {
+    HANDLE file;      /* open for reading, random access */
+    DWORD  size;      /* bytes, trailing end-of-file marks left out */
+    int    cut;       /* out: a line was cut to a length limit */
+    int    replaced;  /* out: a character had no Shift-JIS form and became "?" */
+} INSERTFILE_ARGS;
+/* The FILEINSERT command: asks, lets the user choose the file and its
+   code, and inserts it above the caret line (above the first line of a
+   selection). Returns 1 when inserted or declined at the question, 0 when
+   cancelled or refused (the document is then unchanged). */
+int InsertFileToEdit(void);
+/* Opens path for an insertion into args with its size, trailing
+   end-of-file marks left out. 1; 0 after the box when it cannot be opened,
+   is empty or holds only the mark (no handle is kept). */
+int OpenInsertFile(const char *path, INSERTFILE_ARGS *args);
+/* Reads the file from its end line by line, each converted to Shift-JIS
+   from its detected code (or chosenCode), and inserts the lines above the
+   caret line: its last line joined to the caret line's front when it has
+   no newline and fits; lines longer than the limit cut. With writeUndo one
+   insert-file record holds every piece. A file whose lines would take the
+   document past QN_MAX_LINE_COUNT is refused (after its box) before
+   anything changes; so is an odd-sized UTF-16 file. The inserted text is
+   selected. Returns 1 when something was inserted, 0 when nothing was
+   (no record is left in the log then). */
+int ReadInsertFile(INSERTFILE_ARGS *args, int writeUndo, int chosenCode);
+/* One piece of an inserted file above anchor's text: with join at the
+   front of its line, else a line of its own that anchor's node takes
+   while its old text moves below. 1/0. */
+int InsertFilePiece(LINEDATA_STRC *anchor, const BYTE *text, int length, int join);
+/* The inserted text as the active selection: from column 0 of startLine
+   over lines lines of their own and, when joined, the first joinedLength
+   bytes of the line after them. */
+void SelectInsertedText(DWORD startLine, DWORD lines, int joined, WORD firstLength);
+
 /* The document's path, kept aside while a command may still be refused. */
 typedef struct DOCPATH {
     char fullPath[QN_PATH_SIZE];

@@ -101,6 +101,9 @@ BYTE *BeginUndoRecord(DWORD size, int beep);
 /* Reserves size more bytes for the open record at undoWritePos; NULL when
    the log is full. */
 BYTE *ContinueUndoRecord(DWORD size);
+/* Leaves the log at the record boundary undoPos: an open record is
+   dropped and its bytes given back. */
+void DropOpenUndoRecord(void);
 /* The record from undoPos to end is complete: both positions move to end;
    a counted record adds one to undoCount. */
 void CompleteUndoRecord(BYTE *end, int counted);

@@ -5,8 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include "gui_driver.h"
-#include <commctrl.h>
 #include "support.h"
+#include <commctrl.h>
 
 static int IsSkipped(const char *name, const char *const *skip)
 {

@@ -1,6 +1,6 @@
 /* Replaying one undo record on the text, either way: typed and deleted
    characters and the indent after Enter; the kinds that span lines are
-   undo_replay_range.cpp's. Every record is checked against
+   undo_replay_range.cpp's, an inserted file undo_replay_file.cpp's. Every record is checked against
    the text first (the character it names is there, the lines it makes stay
    within QN_MAX_LINE_LENGTH), so a record that does not fit changes
    nothing. Writes no undo record; the step driver moves the position. */
@@ -204,6 +204,7 @@ int ReplayUndoRecord(const UNDO_RECORD *rec)
     case UNDO_CHARDELETE: return UndoCharDelete(rec);
     case UNDO_AUTOINDENT: return UndoAutoIndent(rec);
     case UNDO_BLOCKDELETE: return UndoBlockDelete(rec->start, 1);
+    case UNDO_INSERTFILE: return UndoInsertFile(rec);
     case UNDO_CNVSTART:
     case UNDO_CNVEND:     return RestoreStoredSelection(rec);
     case UNDO_TABINSERT:  return ReplayLineRange(rec, 0);
@@ -219,6 +220,7 @@ int ReplayRedoRecord(const UNDO_RECORD *rec)
     case UNDO_CHARDELETE: return RedoCharDelete(rec);
     case UNDO_AUTOINDENT: return RedoAutoIndent(rec);
     case UNDO_BLOCKDELETE: return RedoBlockDelete(rec->start);
+    case UNDO_INSERTFILE: return RedoInsertFile(rec);
     case UNDO_CNVSTART:
     case UNDO_CNVEND:     return RestoreStoredSelection(rec);
     case UNDO_TABINSERT:  return ReplayLineRange(rec, 1);

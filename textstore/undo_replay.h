@@ -31,6 +31,21 @@ int RedoBlockDelete(const BYTE *at);
    the message when a line would pass the limit). */
 int CheckBlockUndo(const BYTE *at, int startLength);
 int CheckBlockRedo(const BYTE *at, int addedBytes);
+/* The range a block deletion removes. One ending on the LF of its line
+   takes the line break with it: it ends before the next line's first byte
+   instead (end column -1). */
+typedef struct TEXTRANGE {
+    DWORD startLine, endLine;
+    int startCol, endCol;
+} TEXTRANGE;
+/* Everything from the start line's column to its line end, every line
+   between, and the end line up to its column go; the rest of the end line
+   joins the start line. 1, 0 when a line could not be had. */
+int DeleteLinesOfRange(const TEXTRANGE *r);
+/* Kind 10: the inserted lines taken out again, or put back from the
+   record's pieces and selected. 1/0 as above. */
+int UndoInsertFile(const UNDO_RECORD *rec);
+int RedoInsertFile(const UNDO_RECORD *rec);
 /* Kinds 24 and 25: the character put in (insert) or taken from the start
    of every line of the record's range, which is selected afterwards. */
 int ReplayLineRange(const UNDO_RECORD *rec, int insert);

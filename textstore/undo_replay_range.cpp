@@ -151,14 +151,6 @@ int UndoBlockDelete(const BYTE *at, int reselect)
 
 /* ---- Block deletion done again ---- */
 
-/* The range a block deletion removes. One ending on the LF of its line
-   takes the line break with it: it ends before the next line's first byte
-   instead (end column -1). */
-typedef struct TEXTRANGE {
-    DWORD startLine, endLine;
-    int startCol, endCol;
-} TEXTRANGE;
-
 /* The length of the start line once the range is gone, -1 when the lines
    are not as recorded. */
 static int MeasureBlockRedo(const UNDO_RECORD *block, TEXTRANGE *r)
@@ -194,10 +186,7 @@ int CheckBlockRedo(const BYTE *at, int addedBytes)
     return ReportMeasure(length < 0 ? -1 : length + addedBytes <= QN_MAX_LINE_LENGTH);
 }
 
-/* Everything from the start line's column to its line end, every line
-   between, and the end line up to its column go; the rest of the end
-   line joins the start line. */
-static int DeleteLinesOfRange(const TEXTRANGE *r)
+int DeleteLinesOfRange(const TEXTRANGE *r)
 {
     if (!PlaceReplayCaret(1, r->startLine))
         return 0;

@@ -32,8 +32,7 @@ static DWORD LogOffset(const BYTE *p)
     return (DWORD)(p - MemData.undoBase);
 }
 
-/* Leaves the log at the record boundary undoPos: an open record is dropped. */
-static void DropOpenUndoRecord(void)
+void DropOpenUndoRecord(void)
 {
     if (MemData.undoBase == NULL)
         return;
