@@ -144,8 +144,6 @@ static void MeasureEditFont(HDC dc)
 {
     HGDIOBJ old = EditFont != NULL ? SelectObject(dc, EditFont) : NULL;
     GetTextMetricsA(dc, &AppData.tmEdit);
-    if (SettingData.lineSpacing < 1)
-        SettingData.lineSpacing = 1;
     MeasureCharWidths(dc);
     if (old != NULL)
         SelectObject(dc, old);
@@ -191,6 +189,8 @@ int CreateEditFonts(void)
     SetDefaultPaneLogFont(&EditLogFont, AppData.defaultPointSize, QN_EDIT_WEIGHT);
     EditFont = CreateFontIndirectA(&EditLogFont);
     RecreateEditBoldFont(QN_EDIT_BOLD_WEIGHT);
+    if (SettingData.lineSpacing < 1)
+        SettingData.lineSpacing = 1;
     MeasureOnFrameDC(MeasureEditFont);
     SetImeCompositionFont();
     SetDefaultChooseFont(&LineNumChooseFont, &LineNumLogFont);
