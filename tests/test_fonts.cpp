@@ -402,3 +402,21 @@ TEST_F(Fonts, ThePrintFontFollowsTheLayoutAndLivesWhileADCUsesIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Fonts, TheLiveFontsAreWhatAnExtensionRecordStores)
+{
+    ChangeEditFont("IPAPGothic", 14, 0);
+    LOGFONTA big = LineNumLogFont;
+    big.lfHeight = GetFontHeightOfPoints(10);
+    SetLineNumLogFont(&big);
+    EXTSETTINGDATA record = {};
+    SetDisplayExtSettingData(&record);
+    EXPECT_STREQ(record.editFont.lfFaceName, "IPAPGothic");
+    EXPECT_EQ(record.editFont.lfHeight, GetFontHeightOfPoints(14));
+    EXPECT_EQ(record.lineNumFont.lfHeight, GetFontHeightOfPoints(10));
+    EXPECT_EQ(memcmp(&record.editFont, &EditLogFont, sizeof(LOGFONTA)), 0);
+}
+
+}  // namespace

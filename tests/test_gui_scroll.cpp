@@ -408,6 +408,34 @@ TEST_F(PaneScroll, TheLineNumberPaneWidensAsTheVisibleNumbersGainADigit)
     EXPECT_EQ(GetLineNumWidth(0), 9) << "a narrow strip without line numbers";
 }
 
+TEST_F(PaneScroll, TheCaretIsABarInInsertModeAndABlockAsWideAsItsCharacterInOverwriteMode)
+{
+    Open({"aあ\tb\r\n", "c"});
+    const int half = GetHalfCharWidth();
+    const struct {
+        const char *what;
+        int insertMode, selected, column, line;
+        int width;
+    } cases[] = {
+        {"insert mode", 1, 0, 2, 1, 2},         {"over a letter", 0, 0, 1, 1, half},
+        {"over a pair", 0, 0, 2, 1, 2 * half},  {"over a TAB to its stop", 0, 0, 4, 1, half},
+        {"over the line end", 0, 0, 6, 1, half}, {"past the text", 0, 0, 2, 2, 2},
+        {"with a selection", 0, 1, 2, 1, 2},    {"back in insert mode", 1, 0, 2, 1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        g_insertMode = c.insertMode;
+        DrawColor.select = c.selected ? Range(1, 0, 1, 2) : SELECTDATA();
+        MoveCaretToPos(pane, c.column, c.line, 0);
+        RECT caret = CaretRect();
+        EXPECT_EQ(caret.right - caret.left, c.width);
+        EXPECT_EQ(caret.bottom - caret.top, AppData.tmEdit.tmHeight);
+        EXPECT_EQ(caret.left, g_paneCaret[0].caretX + GetTextLeft(0));
+    }
+    g_insertMode = 1;
+    DrawColor.select = SELECTDATA();
+}
+
 TEST_F(PaneScroll, TheStartLineIsClampedToTheDocument)
 {
     Open(NumberedLines(50));
