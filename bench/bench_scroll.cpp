@@ -8,7 +8,7 @@
 // Prints "phase scroll <seconds> <microseconds per step>", the same for
 // "phase hidden" with the pane hidden (no blit, no paint), then one line
 // "block <first> <last>" for each run of lines the line window loaded while
-// it moved, for bench_scroll.sh to have sed extract the same lines.
+// it moved, for bench_view.sh to have sed extract the same lines.
 #include <stdio.h>
 #include "shell.h"
 #include "textstore.h"

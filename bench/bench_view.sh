@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Scrolls a real edit pane 10,000 lines down, one SB_LINEDOWN at a time,
-# through a generated 100 MB file of 1,600,000 Shift-JIS lines
-# (bench_scroll.exe), and prints the time as a ratio to sed -n extracting
-# the same runs of lines that the pane's line window loaded on the way, from
-# the same file in the same run.
-#   bench/bench_scroll.sh
+# The benchmarks of the panes, on a private Xvfb:
+# - bench_fonts.exe: ChangeEditFont to a proportional face against a plain
+#   GetTextExtentPoint32A loop over the same glyphs;
+# - bench_scroll.exe: a real edit pane scrolled 10,000 lines down, one
+#   SB_LINEDOWN at a time, through a generated 100 MB file of 1,600,000
+#   Shift-JIS lines, as a ratio to sed -n extracting the same runs of lines
+#   that the pane's line window loaded on the way, from the same file in the
+#   same run.
+#   bench/bench_view.sh
 # The build must be there (tools/build.sh).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,6 +19,8 @@ QnInitWinePrefix
 work="$(mktemp -d)"
 QnStartXvfb
 trap 'rm -rf "$work"; wineserver -k >/dev/null 2>&1; QnStopXvfb' EXIT
+wine "$QN_BUILD_DIR/tests/bench_fonts.exe" | tr -d '\r'
+
 file="$work/scroll.txt"
 python3 "$top/bench/make_lines.py" "$file" cp932
 echo "file: $(stat -c %s "$file") bytes, 1600000 lines"
