@@ -509,4 +509,400 @@ TEST_F(Definitions, BadLinesAreLoggedWithTheirLineNumbersAndPassedOver)
     EXPECT_EQ(CheckKeywordPage(c, g_mmPageSize), 1);
 }
 
+TEST_F(Definitions, FileSizeLimitMissingFolderAndEmptyFile)
+{
+    const char tooLarge[] = "キーワードファイルが大きすぎます｡分割するなどして６４ＫＢ以下にして下さい｡";
+    std::string head = "/EXT .c\r\n";
+    std::string tail = "/WD last";
+    for (size_t size : {(size_t)262143, (size_t)262144}) {
+        SCOPED_TRACE(size);
+        ResetTestHooks();
+        std::string padding = "//" + std::string(size - head.size() - tail.size() - 4, '-') + "\r\n";
+        Write("firstread.kwd", head + padding + tail);
+        EXPECT_EQ(ReadKeywords(), 1);
+        const KEYWORDPAGE *c = PageNamed(".c");
+        if (size == 262143) {
+            ASSERT_NE(c, nullptr);
+            EXPECT_NE(FindKeyword(c, "last"), 0u);
+            EXPECT_EQ(g_testHooks.messageCount, 0);
+        } else {
+            EXPECT_EQ(g_testHooks.messageCount, 1);
+            EXPECT_STREQ(g_testHooks.lastMessage, tooLarge);
+            EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_TOPMOST | MB_ICONERROR));
+        }
+    }
+    EXPECT_EQ(LogEntries(), "<none>");
+
+    // A final end-of-file mark is no part of the last line.
+    InitMMFileHeader("C:\\Files\\First.TXT");
+    Write("firstread.kwd", "/EXT .c\r\n/WD z\x1A");
+    EXPECT_EQ(ReadKeywords(), 1);
+    EXPECT_NE(FindKeyword(Page(4), "z"), 0u);
+    EXPECT_EQ(LogEntries(), "<none>");
+
+    // An empty file makes nothing and says nothing.
+    InitMMFileHeader("C:\\Files\\First.TXT");
+    ResetTestHooks();
+    Write("firstread.kwd", "");
+    Write("Quillnote.kdf", "");
+    EXPECT_EQ(ReadKeywords(), 1);
+    EXPECT_EQ(ReadKeys(), 1);
+    EXPECT_EQ(Head()->pageCount, 4);
+    EXPECT_EQ(g_testHooks.messageCount, 0);
+    EXPECT_EQ(LogEntries(), "<none>");
+
+    // A settings folder that is gone: each reader says so once, with the
+    // error icon, and start-up goes on with the built-in tables.
+    SetSettingFolder(root + "gone\\");
+    ResetTestHooks();
+    EXPECT_EQ(ReadKeywords(), 0);
+    EXPECT_EQ(g_testHooks.messageCount, 1);
+    EXPECT_STREQ(g_testHooks.lastMessage, "キーワードファイルのオープンに失敗しました｡");
+    EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_TOPMOST | MB_ICONERROR));
+    memset(SymbolKeyVkTable, 0, sizeof(SymbolKeyVkTable));
+    EXPECT_EQ(ReadKeys(), 0);
+    EXPECT_EQ(g_testHooks.messageCount, 2);
+    EXPECT_STREQ(g_testHooks.lastMessage, "キー定義ファイルが見つかりません。デフォルト設定で起動します。");
+    EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_TOPMOST | MB_ICONERROR));
+    EXPECT_EQ(SymbolKeyVkTable[0], 0xE2) << "the process copies come from page 0 all the same";
+    EXPECT_EQ(Head()->pageCount, 4);
+    EXPECT_EQ(LogEntries(), "<none>");
+}
+
+TEST_F(Definitions, PagesRunOutAtOneHundredAndTwenty)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 121; i++)
+        lines.push_back("/EXT .e" + std::to_string(i));
+    lines.push_back("/WD lost");
+    Write("firstread.kwd", Lines(lines));
+    ASSERT_EQ(ReadKeywords(), 1);
+    EXPECT_EQ(Head()->pageCount, QN_MM_PAGE_TOTAL);
+    EXPECT_STREQ(Page(QN_MM_PAGE_TOTAL - 1)->name, ".e119");
+    ExpectEntries(LogEntries(),
+                  Entry("エラー：定義可能な拡張子の上限を超えてしまいました｡\r\n　　　　定義可能な数は 120 個までです｡\r\n"
+                        "　　　　以下の行に定義されている新しい拡張子へのキーワードは登録されません｡\r\n",
+                        "firstread.kwd", 121));
+}
+
+// A full page leaves the list; the room asked for covers every node of a
+// keyword of several parts, so nothing is ever written past the page.
+TEST_F(Definitions, FullPageLeavesTheListAndNothingPassesItsEnd)
+{
+    std::vector<std::string> lines = {"/EXT .c"};
+    for (int i = 0; i < 1300; i++) {
+        std::string word = "k" + std::to_string(10000 + i);
+        lines.push_back("/WD " + word + std::string(100 - word.size(), 'x'));
+    }
+    Write("firstread.kwd", Lines(lines));
+    ASSERT_EQ(ReadKeywords(), 1);
+    const DWORD node = 2 * 100 + 10;
+    const DWORD asked = 2 * (100 + 8);
+    DWORD stored = (QN_MM_PAGE_SIZE_MIN - 1 - asked - QN_KEYWORD_PAGE_HEAD_SIZE) / node + 1;
+    const KEYWORDPAGE *c = Page(4);
+    EXPECT_EQ(c->freeOffset, QN_KEYWORD_PAGE_HEAD_SIZE + stored * node);
+    EXPECT_EQ(CheckKeywordPage(c, g_mmPageSize), 1);
+    int failing = (int)stored + 2;
+    ExpectEntries(LogEntries(),
+                  Entry("エラー：格納領域が不足しています｡この拡張子に対するキーワード＆コメント記号はこれ以上登録できません｡\r\n"
+                        "　　　　拡張子名 = .c\r\n",
+                        "firstread.kwd", failing) +
+                      Entry("エラー：拡張子 .c のデータページが一杯になりました。一部のキーワードが登録できません。\r\n",
+                            "firstread.kwd", failing));
+
+    // Eight parts of one byte need 128 bytes, more than twice the length
+    // as written and eight.
+    InitMMFileHeader("C:\\Files\\First.TXT");
+    Write("firstread.kwd", "/EXT .c\r\n");
+    ASSERT_EQ(ReadKeywords(), 1);
+    KEYWORDPAGE *page = Page(4);
+    page->freeOffset = QN_MM_PAGE_SIZE_MIN - 100;
+    Write("c.kwd", "/EXT .c\r\n/WD a\\tb\\tc\\td\\te\\tf\\tg\\th\r\n");
+    ASSERT_EQ(ReadKeywords(), 1);
+    EXPECT_EQ(page->freeOffset, QN_MM_PAGE_SIZE_MIN - 100);
+    EXPECT_EQ(Page(5)->kind, 0) << "the next page is untouched";
+    EXPECT_NE(LogEntries().find("エラー：拡張子 .c のデータページが一杯になりました。"), std::string::npos);
+}
+
+TEST_F(Definitions, LaterFilesOnlyAddToPagesThatTheFirstFileMade)
+{
+    Write("firstread.kwd", Lines({"/EXT .c.h", "/DH \"#(\"", "/EXT .txt"}));
+    Write("c.kwd", Lines({"/EXT .c.h", "/WD both", "/WD #x", "/EXT .txt", "/WD text"}));
+    Write("other.KWD", Lines({"/EXT .h", "/WN ONLYH"}));
+    Write("notes.kwdx", Lines({"/EXT .c", "/WD never"}));
+    ASSERT_EQ(ReadKeywords(), 1);
+    const KEYWORDPAGE *c = PageNamed(".c"), *h = PageNamed(".h"), *txt = PageNamed(".txt");
+    ASSERT_TRUE(c && h && txt);
+    EXPECT_NE(FindKeyword(c, "both"), 0u);
+    EXPECT_NE(FindKeyword(h, "both"), 0u) << "a list of two pages fills both";
+    EXPECT_STREQ(c->halfDelimiters, "(");
+    EXPECT_STREQ(h->halfDelimiters, "(");
+    EXPECT_NE(FindKeyword(txt, "text"), 0u);
+    EXPECT_EQ(FindKeyword(c, "text"), 0u);
+    EXPECT_NE(FindKeyword(h, "onlyh"), 0u) << "any case of the extension .kwd";
+    EXPECT_EQ(FindKeyword(c, "never"), 0u) << "a name that only its short form makes a match";
+    EXPECT_EQ(LogEntries(), "<none>");
+}
+
+TEST_F(Definitions, PageOfAKeyIsFoundAndADamagedPageCountsAsNone)
+{
+    Write("firstread.kwd", Lines({"/EXT .c.c:Tool.h:x.h", "/DH \"#(\"", "/SP @"}));
+    Write("c.kwd", Lines({"/EXT .c", "/CS /*", "/CE */", "/SS \"\\\"\",1", "/STC", "/WD if", "/WD a\\tb",
+                          "/CL ;", "/CS {", "/CE }", "/TS <,1", "/TE >,1", "/CA 1,*"}));
+    ASSERT_EQ(ReadKeywords(), 1);
+    ASSERT_EQ(SearchKeywordPageView(".C", 0), 1);
+    EXPECT_EQ(g_mainViewPage, (int)(4 * g_mmPageSize));
+    EXPECT_TRUE(g_keywordPageState.blockComments);
+    EXPECT_TRUE(g_keywordPageState.stringCarry);
+    EXPECT_TRUE(g_keywordPageState.carryState);
+    EXPECT_EQ(CharClassTable['#'] & 0x0F, QN_CC_HALF_DELIMITER);
+    EXPECT_EQ(CharClassTable['@'] & 0x0F, QN_CC_SPECIAL_DELIMITER);
+    EXPECT_EQ(CharClassTable['!'] & 0x0F, 0) << "the page's own delimiters";
+    EXPECT_EQ(SearchKeywordPageView(".c:tool", 0), 1);
+    EXPECT_FALSE(g_keywordPageState.blockComments);
+    EXPECT_EQ(SearchKeywordPageView(".zz", 1), 0);
+    EXPECT_EQ(g_keywordPageState.commentColumn, -1);
+    EXPECT_EQ(CharClassTable['!'] & 0x0F, QN_CC_HALF_DELIMITER) << "built-in delimiters again";
+
+    // Names of the pages and of the identifier variants of an extension.
+    char out[256];
+    EXPECT_EQ(GetExtNameListMMFile(NULL, out, sizeof(out), 0), 4);
+    EXPECT_STREQ(out, ".c.c:tool.h:x.h");
+    EXPECT_EQ(GetExtNameListMMFile(".C", out, sizeof(out), 0), 2);
+    EXPECT_STREQ(out, ":\x02:tool");
+    EXPECT_EQ(GetExtNameListMMFile(".h", out, sizeof(out), 0), 2);
+    EXPECT_STREQ(out, ":x:\x02");
+    EXPECT_EQ(GetExtNameListMMFile(".txt", out, sizeof(out), 0), 0);
+    EXPECT_EQ(GetExtNameListMMFile(NULL, out, 6, 0), 1) << "what fits";
+    EXPECT_STREQ(out, ".c");
+    Page(5)->disabled = 1;
+    EXPECT_EQ(GetExtNameListMMFile(".c", out, sizeof(out), 1), 0) << "only the plain page is left";
+    EXPECT_STREQ(out, "");
+    char sorted[QN_MM_KEYWORD_PAGE_MAX][QN_EXT_KEY_SIZE];
+    ASSERT_EQ(GetSortExtNameListMMFile(sorted), 4);
+    EXPECT_STREQ(sorted[0], ".c");
+    EXPECT_STREQ(sorted[1], ".c:tool");
+    EXPECT_STREQ(sorted[2], ".h");
+    EXPECT_STREQ(sorted[3], ".h:x");
+
+    // Damage that another program may do to a shared page: each makes the
+    // page count as none, and no walk leaves the page or runs in a circle.
+    KEYWORDPAGE *c = Page(4);
+    DWORD ifNode = FindKeyword(c, "if");
+    DWORD aNode = FindKeyword(c, "a");
+    ASSERT_TRUE(ifNode && aNode);
+    BYTE *bytes = (BYTE *)c;
+    struct Damage {
+        const char *what;
+        DWORD at;      // page offset of the four bytes changed
+        DWORD value;
+    } damages[] = {
+        {"free offset beyond the page", offsetof(KEYWORDPAGE, freeOffset), QN_MM_PAGE_SIZE_MIN + 1},
+        {"free offset inside the head", offsetof(KEYWORDPAGE, freeOffset), 100},
+        {"bucket beyond the used part", (DWORD)(offsetof(KEYWORDPAGE, hashBucket) + 4 * CalcHacheCode("if")),
+         c->freeOffset},
+        {"link to itself", ifNode, ifNode},
+        {"link upward", aNode, c->freeOffset - 4},
+        {"keyword without its NUL", ifNode + 8, 0x78787878},
+        {"next part below its part", aNode + 8, aNode},
+        {"string definition with id 9", c->stringList + 4, 9},
+        {"list head inside the head", offsetof(KEYWORDPAGE, tagEndList), 20},
+        {"block comment symbol without its NUL", c->commentEndList + 4, 0x7D7D7D7D},
+        {"name without its NUL", offsetof(KEYWORDPAGE, nameLength), 22},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.what);
+        DWORD saved;
+        memcpy(&saved, bytes + d.at, 4);
+        memcpy(bytes + d.at, &d.value, 4);
+        if (d.at == offsetof(KEYWORDPAGE, nameLength))
+            memset(c->name + 2, 'x', sizeof(c->name) - 2);
+        EXPECT_EQ(CheckKeywordPage(c, g_mmPageSize), 0);
+        EXPECT_EQ(SearchKeywordPageView(".c", 1), 0);
+        DWORD limit = GetKeywordPageLimit(c, g_mmPageSize);
+        int steps = 0;
+        for (DWORD at = c->hashBucket[CalcHacheCode("if")]; at && steps < 100; at = GetKeywordPageNext(c, limit, at))
+            steps++;
+        EXPECT_LT(steps, 100);
+        memcpy(bytes + d.at, &saved, 4);
+        if (d.at == offsetof(KEYWORDPAGE, nameLength))
+            memset(c->name + 2, 0, sizeof(c->name) - 2);
+        EXPECT_EQ(SearchKeywordPageView(".c", 1), 1) << "sound again";
+    }
+}
+
+// ---- The key table ----
+
+// Page 0's entry of a row and key.
+#define KEY(row, vk) (Head()->keyTable[row][vk])
+
+TEST_F(Definitions, KeyLinesLandAtTheirRowAndKey)
+{
+    struct KeyLine {
+        const char *line;
+        int row, vk, code;     // the entry the line leaves, row -1 for none
+        const char *message;   // the entry it logs, NULL for none
+    };
+    const KeyLine cases[] = {
+        {"// comment", -1, 0, 0, NULL},
+        {"^c\t\tCOPY", -1, 0, 0, NULL},
+        {"^C  CUT  // capital and lower case meet", 0, 'C', CMD_CUT, "警告：同じキーに２つ以上割り当てされています。\r\n"},
+        {"S^z REDO", 1, 'Z', CMD_REDO, NULL},
+        {"S-Insert\tPASTE", 2, VK_INSERT, CMD_PASTE, NULL},
+        {"F5\t\tFILEOPEN", 3, VK_F5, CMD_FILEOPEN, NULL},
+        {"^F12 PRINT", 0, VK_F12, CMD_PRINT, NULL},
+        {"^BackSlash UNDO", 0, 0xE2, CMD_UNDO, NULL},
+        {"^\\ JUMP", 0, 0xDC, CMD_JUMP, NULL},
+        {"^- SCHUP", 0, 0xBD, CMD_SCHUP, NULL},
+        {"^up SCROLLUPLINE", 0, VK_UP, CMD_SCROLLUPLINE, NULL},
+        {"^Space SELECTALL", 0, VK_SPACE, CMD_SELECTALL, NULL},
+        {"^7 AREAEDIT", 0, '7', CMD_AREAEDIT, NULL},
+        {"^x", -1, 0, 0, NULL},
+        {"^q NOSUCH", 0, 'Q', 0, "警告：一致するキーワードが見つかりませんでした。\r\n"},
+        {"^a COPY", -1, 0, 0, NULL},
+        {"^a copy", 0, 'A', 0, NULL},
+        {"^w COPY extra", 0, 'W', 0, "エラー：定義に誤りがあります。\r\n"},
+        {"^? COPY", -1, 0, 0, "エラー：識別記号（キャラクタ）に誤りがあります。\r\n"},
+        {"F13 COPY", -1, 0, 0, "エラー：識別記号（キャラクタ）に誤りがあります。\r\n"},
+        {"FA COPY", -1, 0, 0, "エラー：識別記号（キャラクタ）に誤りがあります。\r\n"},
+        {"X COPY", -1, 0, 0, "エラー：定義に誤りがあります。\r\n"},
+        {"/C - 0x20", -1, 0, 0, "エラー：キー定義行の後に仮想キーコード登録行が存在します。\r\n"},
+        {"/C ^ 0x21", -1, 0, 0, NULL},
+    };
+    std::vector<std::string> lines;
+    std::string expected;
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
+        lines.push_back(cases[i].line);
+        if (cases[i].message)
+            expected += Entry(cases[i].message, "Quillnote.kdf", (int)i + 1);
+    }
+    // "^a copy": the earlier COPY stays counted as an assignment, the
+    // unknown name unassigns it.
+    expected.insert(expected.find("Quillnote.kdf (18)") - 4 - settings.size() - strlen("エラー：定義に誤りがあります。\r\n"),
+                    Entry("警告：同じキーに２つ以上割り当てされています。\r\n", "Quillnote.kdf", 17) +
+                        Entry("警告：一致するキーワードが見つかりませんでした。\r\n", "Quillnote.kdf", 17));
+    Write("Quillnote.kdf", Lines(lines));
+    ASSERT_EQ(ReadKeys(), 1);
+    ExpectEntries(LogEntries(), expected);
+    int assigned = 0;
+    for (const KeyLine &k : cases) {
+        if (k.row >= 0) {
+            EXPECT_EQ(KEY(k.row, k.vk), k.code) << k.line;
+        }
+    }
+    for (int row = 0; row < 4; row++) {
+        for (int vk = 0; vk < 256; vk++)
+            assigned += KEY(row, vk) != 0;
+    }
+    EXPECT_EQ(assigned, 11) << "nothing else is set";
+    EXPECT_EQ(memcmp(KeyTable, Head()->keyTable, sizeof(KeyTable)), 0) << "the process copy";
+    EXPECT_EQ(Head()->symbolKeyVk[1], 0xBD) << "a late /C line changes nothing";
+}
+
+TEST_F(Definitions, SymbolKeyCodesComeBeforeTheKeyLines)
+{
+    Write("Quillnote.kdf", Lines({
+                               "/C BackSlash 0xE3",
+                               "/C b 227",
+                               "/C - 0",
+                               "/C - 255",
+                               "/C - 12x",
+                               "/C - 0x",
+                               "/C q 1",
+                               "/C -",
+                               "/C . 0X30",
+                               "^BackSlash COPY",
+                               "^. CUT",
+                           }));
+    ASSERT_EQ(ReadKeys(), 1);
+    const char *notNumber = "エラー：仮想キーコードを数値として認識できません。\r\n";
+    ExpectEntries(LogEntries(), Entry(notNumber, "Quillnote.kdf", 3) + Entry(notNumber, "Quillnote.kdf", 4) +
+                                    Entry(notNumber, "Quillnote.kdf", 5) + Entry(notNumber, "Quillnote.kdf", 6) +
+                                    Entry("エラー：識別記号（キャラクタ）に誤りがあります。\r\n", "Quillnote.kdf", 7) +
+                                    Entry("エラー：定義に誤りがあります。\r\n", "Quillnote.kdf", 8));
+    EXPECT_EQ(Head()->symbolKeyVk[0], 0xE3);
+    EXPECT_EQ(Head()->symbolKeyVk[1], 0xBD);
+    EXPECT_EQ(Head()->symbolKeyVk[10], 0x30);
+    EXPECT_EQ(KEY(0, 0xE3), CMD_COPY);
+    EXPECT_EQ(KEY(0, 0x30), CMD_CUT);
+    EXPECT_EQ(SymbolKeyVkTable[0], 0xE3);
+}
+
+TEST_F(Definitions, KeyTableWrittenAndReadAgainIsTheSame)
+{
+    Write("Quillnote.kdf", Lines({"/C . 0xE5", "^c COPY", "^. CUT", "^BackSpace UNDO", "S^Right NEXTWORD",
+                                  "S-F12 PRINT", "F1 FILEOPEN", "^F10 REDO"}));
+    ASSERT_EQ(ReadKeys(), 1);
+    BYTE table[sizeof(KeyTable)];
+    memcpy(table, Head()->keyTable, sizeof(table));
+    ASSERT_EQ(WriteKeyDefinitionFile(0), 1);
+    std::string file = ReadWholeFile((settings + "Quillnote.kdf").c_str());
+    const std::string start = "/C . 0xE5\r\n\r\n// FUNCTIONキー\r\nF1\t\tFILEOPEN\r\nF2\r\n";
+    EXPECT_EQ(file.substr(0, start.size()), start);
+    for (const char *line : {"\r\n// Ctrl + ? キー\r\n^0\r\n", "\r\n^c\t\tCOPY\r\n", "\r\n^.\t\tCUT\r\n",
+                             "\r\n^BackSpace\tUNDO\r\n", "\r\n// Ctrl + Shift + ? キー\r\nS^0\r\n",
+                             "\r\nS^Right\t\tNEXTWORD\r\n", "\r\n// Shift + ? キー\r\nS-Up\r\n", "\r\nS-F12\t\tPRINT\r\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line;
+    EXPECT_EQ(file.substr(file.size() - 7), "S-F12\t\tPRINT\r\n" + 7);
+    EXPECT_EQ(file.find("S-BackSlash"), std::string::npos) << "the Shift section starts at Up";
+
+    memset(Head()->keyTable, 0, sizeof(Head()->keyTable));
+    SetBuiltInSymbolKeyVk(Head()->symbolKeyVk);
+    ASSERT_EQ(ReadKeys(), 1);
+    EXPECT_EQ(memcmp(Head()->keyTable, table, sizeof(table)), 0) << "the same 1,024 bytes";
+    EXPECT_EQ(LogEntries(), "<none>");
+}
+
+TEST_F(Definitions, TestModeRefusesAFileThatAnotherProcessHolds)
+{
+    std::string path = settings + "Quillnote.kdf";
+    EXPECT_EQ(WriteKeyDefinitionFile(1), 0) << "the file must exist";
+    Write("Quillnote.kdf", "^c COPY\r\n");
+    EXPECT_EQ(WriteKeyDefinitionFile(1), 1);
+    HANDLE held = CreateEventA(NULL, TRUE, FALSE, kHeldEvent);
+    SetEnvironmentVariableA(kHoldVariable, path.c_str());
+    char self[MAX_PATH];
+    GetModuleFileNameA(NULL, self, sizeof(self));
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    BOOL started = CreateProcessA(self, NULL, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
+    SetEnvironmentVariableA(kHoldVariable, NULL);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WaitForSingleObject(held, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(WriteKeyDefinitionFile(1), 0) << "held by the other process";
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 20000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    CloseHandle(held);
+    EXPECT_EQ(WriteKeyDefinitionFile(1), 1);
+    EXPECT_EQ(ReadWholeFile(path.c_str()), "^c COPY\r\n") << "the test writes nothing";
+}
+
+TEST_F(Definitions, TooLargeKeyFileAndCommandsOutOfRangeInPageZero)
+{
+    KEY(0, 'C') = CMD_COPY;
+    Write("Quillnote.kdf", "^v PASTE\r\n" + std::string(262144 - 10, '/'));
+    EXPECT_EQ(ReadKeys(), 0);
+    EXPECT_EQ(g_testHooks.messageCount, 2);
+    EXPECT_STREQ(g_testHooks.lastMessage, "キー定義ファイルの読み込みに失敗しました。");
+    EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_TOPMOST | MB_ICONERROR));
+    EXPECT_EQ(KEY(0, 'V'), 0) << "the table stays as it was";
+    EXPECT_EQ(KeyTable[0]['C'], CMD_COPY);
+
+    // Another program's numbers that name no command are never taken.
+    KEY(1, 'A') = QN_COMMAND_COUNT;
+    KEY(1, 'B') = QN_COMMAND_COUNT + 1;
+    KEY(2, VK_UP) = 255;
+    ASSERT_EQ(ChagenMMFileView(0, 0), 1);
+    CopyKeyTableFromMMFile();
+    EXPECT_EQ(KeyTable[1]['A'], QN_COMMAND_COUNT);
+    EXPECT_EQ(KeyTable[1]['B'], 0);
+    EXPECT_EQ(KeyTable[2][VK_UP], 0);
+    ASSERT_EQ(WriteKeyDefinitionFile(0), 1);
+    std::string file = ReadWholeFile((settings + "Quillnote.kdf").c_str());
+    EXPECT_NE(file.find("\r\nS^a\t\tAREAEDIT\r\nS^b\r\n"), std::string::npos);
+}
+
 }  // namespace
