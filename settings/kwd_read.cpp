@@ -888,9 +888,10 @@ int ReadKeywordDefinitionFiles(void)
 {
     char folder[QN_PATH_SIZE];
     char pattern[QN_PATH_SIZE];
-    if (!CreateFileWorkArea() || !MakeSettingFilePath(folder, sizeof(folder), "") ||
-        !MakeSettingFilePath(pattern, sizeof(pattern), "*.kwd"))
+    if (!CreateFileWorkArea())
         return 0;
+    if (!MakeSettingFilePath(folder, sizeof(folder), "") || !MakeSettingFilePath(pattern, sizeof(pattern), "*.kwd"))
+        return ShowFailure(kKeywordFileTexts.openFailed, MB_TOPMOST | MB_ICONERROR);
     ReadKeywordFile(folder, kFirstFileName, 1);
     WIN32_FIND_DATAA fd;
     HANDLE find = FindFirstFileA(pattern, &fd);
