@@ -36,12 +36,7 @@ int OpenStore(void)
     SetBuiltInCharFlagTable();
     SetDefaultSettingData();
     SetDefaultDelimiterCharClass();
-    g_mmPageSize = QN_MM_PAGE_SIZE_MIN;
-    g_hMainMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, QN_MM_PAGE_TOTAL * g_mmPageSize, NULL);
-    g_hFileNameMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, QN_SUB_MAPPING_SIZE, NULL);
-    g_hSettingMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, QN_SUB_MAPPING_SIZE, NULL);
-    g_hMainMutex = CreateMutexA(NULL, FALSE, NULL);
-    return g_hMainMapping && g_hFileNameMapping && g_hSettingMapping && g_hMainMutex;
+    return CreatePrivateStore();
 }
 
 // The bytes the nodes took in every page made.

@@ -184,6 +184,12 @@ int CheckProjectMode(void);
 int SearchProjectMMFile(const char *path);
 
 #ifdef QN_TEST_BUILD
+/* A store of unnamed mappings of the real sizes and an unnamed main mutex
+   in the process's handles, which no other program can meet; 1, or 0 when
+   one cannot be made. DestroyPrivateStore closes it with the views of it
+   that the process keeps. */
+int CreatePrivateStore(void);
+void DestroyPrivateStore(void);
 /* The tables' invariants: page 0 within its bounds, slotCount equal to the
    records in use, each of them numbered by its place, within the high-water
    mark and holding a lower-case path of its length, and the project count

@@ -42,15 +42,6 @@ std::string Folder(const std::string &path)
     return path + "\\";
 }
 
-void WriteBytes(const std::string &path, const std::string &bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL);
-    CloseHandle(h);
-}
-
 // Lines joined with CR LF, the last one too.
 std::string Lines(const std::vector<std::string> &lines)
 {
@@ -142,14 +133,7 @@ protected:
         savedKv1 = old;
         ASSERT_EQ(SetKv1FileNameRegistry((logFolder + user + "_0171.kv1").c_str()), 1);
 
-        g_mmPageSize = QN_MM_PAGE_SIZE_MIN;
-        g_hMainMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
-                                           QN_MM_PAGE_TOTAL * g_mmPageSize, NULL);
-        g_hFileNameMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, QN_SUB_MAPPING_SIZE, NULL);
-        g_hSettingMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, QN_SUB_MAPPING_SIZE, NULL);
-        g_hMainMutex = CreateMutexA(NULL, FALSE, NULL);
-        g_mainMutexHeld = 0;
-        ASSERT_TRUE(g_hMainMapping && g_hFileNameMapping && g_hSettingMapping && g_hMainMutex);
+        ASSERT_EQ(CreatePrivateStore(), 1);
         view = (BYTE *)MapViewOfFile(g_hMainMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
         setting = (BYTE *)MapViewOfFile(g_hSettingMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
         ASSERT_TRUE(view && setting);
@@ -161,15 +145,9 @@ protected:
     {
         CloseKeywordLog();
         SetKv1FileNameRegistry(savedKv1.c_str());
-        DestroyMMFileView();
-        DestroyFileNameMMFileView();
         UnmapViewOfFile(view);
         UnmapViewOfFile(setting);
-        for (HANDLE *h : {&g_hMainMapping, &g_hFileNameMapping, &g_hSettingMapping, &g_hMainMutex}) {
-            CloseHandle(*h);
-            *h = NULL;
-        }
-        g_mainMutexHeld = 0;
+        DestroyPrivateStore();
     }
     static void ClearFolder(const std::string &folder)
     {
@@ -188,24 +166,19 @@ protected:
         COMMONSETTINGDATA *c = (COMMONSETTINGDATA *)setting;
         lstrcpynA(c->settingFolder, folder.substr(0, folder.size() - 1).c_str(), sizeof(c->settingFolder));
     }
-    void Write(const char *name, const std::string &bytes) { WriteBytes(settings + name, bytes); }
-    // Reads the keyword files as the first instance does, main mutex held.
-    int ReadKeywords()
+    void Write(const char *name, const std::string &bytes) { ASSERT_TRUE(WriteWholeFile((settings + name).c_str(), bytes)); }
+    // Runs a reader as the first instance does, main mutex held, and closes
+    // the log.
+    static int Read(int (*reader)(void))
     {
         WaitMMFileMutex();
-        int rc = ReadKeywordDefinitionFiles();
+        int rc = reader();
         CloseKeywordLog();
         ReleaseMMFileMutex();
         return rc;
     }
-    int ReadKeys()
-    {
-        WaitMMFileMutex();
-        int rc = ReadKeyDefinitionFile();
-        CloseKeywordLog();
-        ReleaseMMFileMutex();
-        return rc;
-    }
+    int ReadKeywords() { return Read(ReadKeywordDefinitionFiles); }
+    int ReadKeys() { return Read(ReadKeyDefinitionFile); }
     // The log's entries, without its header; "<none>" when no log was made.
     std::string LogEntries()
     {

@@ -237,9 +237,7 @@ TEST(GuiStartup, BuiltProgramFolderStartsWithItsDefinitionFiles)
     std::string folder = std::string(temp) + "qn_definitions_start_" + std::to_string(GetCurrentProcessId()) + "\\";
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
     std::string kv1 = folder + user + "_0171.kv1";
-    HANDLE h = CreateFileA(kv1.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
+    ASSERT_TRUE(WriteWholeFile(kv1.c_str(), ""));
     char saved[QN_PATH_SIZE] = "";
     GetKv1FileNameRegistry(saved, sizeof(saved), 0);
     ASSERT_EQ(SetKv1FileNameRegistry(kv1.c_str()), 1);
