@@ -61,8 +61,9 @@ int TakeKwdToken(const KWDFIELD *field, KWDTOKEN *token);
 /* A column of "/CF", "/CL" or "/CA" from its token: 1, or 0 after the
    entry saying it is no number or out of range. */
 int TakeKwdColumn(const KWDTOKEN *token, int *column);
-/* 1 when text holds only decimal digits (at least one); *value gets the
-   number, capped above any bound of the files. */
+/* 1 when the length bytes of text (a token's, so a length that passed
+   the token's buffer is no number) are all decimal digits, at least one;
+   *value gets the number, capped above any bound of the files. */
 int ParseKwdNumber(const char *text, int length, int *value);
 /* 1 when the two bytes at text are one double-byte character. */
 int IsKwdDoubleByte(const char *text);

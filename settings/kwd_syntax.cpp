@@ -210,7 +210,7 @@ int TakeKwdToken(const KWDFIELD *field, KWDTOKEN *token)
 
 int ParseKwdNumber(const char *text, int length, int *value)
 {
-    if (length <= 0)
+    if (length <= 0 || length >= QN_KWD_TOKEN_SIZE)
         return 0;
     int v = 0;
     for (int i = 0; i < length; i++) {

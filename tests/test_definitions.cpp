@@ -458,6 +458,16 @@ TEST_F(Definitions, BadLinesAreLoggedWithTheirLineNumbersAndPassedOver)
         if (cases[i].message)
             expected += Entry(cases[i].message, "c.kwd", (int)i + 1);
     }
+    // Tokens longer than their buffer are refused whole, never cut.
+    const std::pair<std::string, const char *> longTokens[] = {
+        {"/WD " + std::string(600, 'k'), "エラー：キーワードの文字数が 100 を超えています。\r\n"},
+        {"/CF " + std::string(600, '7'), "エラー：カラム数が数値として認識できません。\r\n"},
+        {"/SS \"" + std::string(600, 's') + "\",1", "エラー：文字列定義記号の長さは12バイト以下でなければなりません。\r\n"},
+    };
+    for (const auto &t : longTokens) {
+        lines.push_back(t.first);
+        expected += Entry(t.second, "c.kwd", (int)lines.size());
+    }
     Write("firstread.kwd", Lines(firstLines));
     Write("c.kwd", Lines(lines));
     ASSERT_EQ(ReadKeywords(), 1);
