@@ -152,7 +152,9 @@ typedef struct DELIMITERSET {
     int limit;                          /* bytes */
     size_t field;                       /* offsetof the page's string */
     int fieldSize;
-    const char *empty, *tooMany, *extraText, *wide, *letter;
+    const char *empty, *tooMany, *extraText;
+    const char *doubleByte;             /* a double-byte character, NULL: only they may stand */
+    const char *singleByte;             /* a letter or digit, or with doubleByte NULL any single byte */
 } DELIMITERSET;
 
 static const DELIMITERSET kHalfSet = {
@@ -183,13 +185,17 @@ static int IsAsciiAlnum(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-/* 1 when every character of the set is of its kind, else the entry. */
+/* 1 when every character of the set is of its kind, else the entry. A
+   lead byte without its second byte counts as a double-byte character
+   where none may stand, and as a single byte where only they may. */
 static int CheckDelimiterChars(const DELIMITERSET *set, const KWDTOKEN *t)
 {
     for (int i = 0; i < t->length; i++) {
         int wide = IsKwdDoubleByte(t->text + i);
-        const char *fault = set->wide == NULL ? (wide ? NULL : set->letter)
-                                              : (wide ? set->wide : IsAsciiAlnum(t->text[i]) ? set->letter : NULL);
+        const char *fault = set->doubleByte == NULL          ? (wide ? NULL : set->singleByte)
+                            : IsDefLeadByte((BYTE)t->text[i]) ? set->doubleByte
+                            : IsAsciiAlnum(t->text[i])        ? set->singleByte
+                                                              : NULL;
         if (fault != NULL) {
             LogDefinitionError(fault);
             return 0;
@@ -309,7 +315,7 @@ static int SymbolVariants(const KWDTOKEN *t, char variants[2][QN_PAGE_SYMBOL_MAX
     return 2;
 }
 
-/* 1 when symbol heads a node of the list (symbols at symbolAt in it). */
+/* 1 when a node of the list from head holds symbol (at symbolAt in it). */
 static int ListHoldsSymbol(const KEYWORDPAGE *page, DWORD head, DWORD symbolAt, const char *symbol)
 {
     DWORD limit = GetKeywordPageLimit(page, g_mmPageSize);
