@@ -60,6 +60,33 @@ RUN_INLINE void RunMappedUnits(const BYTE **from, const BYTE *end, BYTE **to, co
     *to = dst;
 }
 
+/* Shift-JIS characters that the reader keeps as they are, up to the first
+   newline or lead byte without its second byte. Every byte that is not a
+   lead byte ends a character, so a run of lead bytes begins a character
+   and pairs up from its start: only one bit, whether a lead byte waits,
+   passes from byte to byte, and no step waits for the table look-up of
+   the one before. Nothing gets longer, so the output room is the input's. */
+RUN_INLINE void RunKeptSjis(const BYTE **from, const BYTE *end, BYTE **to, const BYTE *dstEnd)
+{
+    const BYTE *src = *from;
+    BYTE *dst = *to;
+    size_t room = (size_t)(end - src) < (size_t)(dstEnd - dst) ? (size_t)(end - src) : (size_t)(dstEnd - dst);
+    size_t i = 0;
+    unsigned waiting = 0;
+    for (; i < room; i++) {
+        unsigned cls = g_sjisRun[src[i]];
+        /* a waiting lead byte needs a second byte; a character may start anything but a newline */
+        if ((cls >> (waiting ? 1 : 2)) & 1)
+            break;
+        waiting = cls & SR_LEAD & (waiting ^ 1);
+        dst[i] = src[i];
+    }
+    /* a lead byte without its second, or cut by the end, is the full step's */
+    i -= waiting;
+    *from = src + i;
+    *to = dst + i;
+}
+
 /* Works on local copies of the run's pointers: stores through a BYTE
    pointer could otherwise touch the record, and every step would reload it. */
 RUN_INLINE void RunCode(CONVRUN *run, int code, const BYTE *eucTable)
@@ -71,6 +98,8 @@ RUN_INLINE void RunCode(CONVRUN *run, int code, const BYTE *eucTable)
     while (src < end) {
         if (wide) {
             RunMappedUnits(&src, end, &dst, dstEnd, code == QN_CODE_UTF16BE);
+        } else if (code == QN_CODE_SJIS) {
+            RunKeptSjis(&src, end, &dst, dstEnd);
         } else {
             /* Bytes below 0x80 stand for themselves in every 8-bit code. */
             const BYTE *stop = end - src < dstEnd - dst ? end : src + (dstEnd - dst);
