@@ -53,12 +53,11 @@ static_assert(QN_INSERT_LINE_BUFFER >= QN_TO_SJIS_MAX(QN_INSERT_READ_MAX_W + 4)
    and every EUC-JP character is read as the code that code page 932 gives
    its Unicode character, as the UTF readers do, so each character comes
    in one form whatever the file's code; user-defined characters have no
-   EUC-JP form; an SS3 (JIS X 0212)
-   character has no Shift-JIS form. UTF-8 is strict (no overlong forms, no
-   surrogates, nothing above U+10FFFF); a broken sequence becomes one "?" for
-   its longest valid beginning. A UTF-16 surrogate pair, whole, has no
-   Shift-JIS form; a lone surrogate is broken. Lengths are always bytes, for
-   UTF-16 too. */
+   EUC-JP form; an SS3 (JIS X 0212) character has no Shift-JIS form. UTF-8
+   is strict (no overlong forms, no surrogates, nothing above U+10FFFF); a
+   broken sequence becomes one "?" for its longest valid beginning. A UTF-16
+   surrogate pair, whole, has no Shift-JIS form; a lone surrogate is broken.
+   Lengths are always bytes, for UTF-16 too. */
 
 /* Bits of the EUC-JP byte-class table a caller may hand to the EUC-JP
    converters (256 bytes indexed by byte value); other bits are ignored. */

@@ -1,7 +1,7 @@
 /* Reading a file into the text store: code detection on the first chunk,
-   the chunked conversion through QLNTchar into the work area, and the split
-   of the converted text into line records, cutting over-long lines, with
-   nodes for the first lines. Writes the read fields of MEMDATA, APPDATA's
+   or on the first beyond an ASCII prefix, the chunked conversion through
+   QLNTchar into the work area, and the split of the converted text into
+   line records, cutting over-long lines, with nodes for the first lines. Writes the read fields of MEMDATA, APPDATA's
    line count, read state and modified flags, and pane windows' nodes.
    Never touches a window other than through the message-box funnel, and
    never calls a function per byte in the split loop. */

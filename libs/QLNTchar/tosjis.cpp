@@ -60,31 +60,52 @@ RUN_INLINE void RunMappedUnits(const BYTE **from, const BYTE *end, BYTE **to, co
     *to = dst;
 }
 
-/* Shift-JIS characters that the reader keeps as they are, up to the first
-   newline or lead byte without its second byte. Every byte that is not a
-   lead byte ends a character, so a run of lead bytes begins a character
-   and pairs up from its start: only one bit, whether a lead byte waits,
-   passes from byte to byte, and no step waits for the table look-up of
-   the one before. Nothing gets longer, so the output room is the input's. */
+/* A LF, or a CR LF, as CR LF when the output has room for it. Returns 1
+   when it took one; a lone CR, which may be cut from its LF, is left. */
+RUN_INLINE int TakeSjisNewline(const BYTE **from, const BYTE *end, BYTE **to, const BYTE *dstEnd)
+{
+    const BYTE *src = *from;
+    int length = src[0] == '\n' ? 1 : end - src >= 2 && src[1] == '\n' ? 2 : 0;
+    if (!length || dstEnd - *to < 2)
+        return 0;
+    (*to)[0] = '\r';
+    (*to)[1] = '\n';
+    *to += 2;
+    *from = src + length;
+    return 1;
+}
+
+/* Shift-JIS characters that the reader keeps as they are, and the CR LFs
+   and LFs between them, up to the first lone CR or lead byte without its
+   second byte. Every byte that is not a lead byte ends a character, so a
+   run of lead bytes begins a character and pairs up from its start: only
+   one bit, whether a lead byte waits, passes from byte to byte, and no
+   step waits for the table look-up of the one before. */
 RUN_INLINE void RunKeptSjis(const BYTE **from, const BYTE *end, BYTE **to, const BYTE *dstEnd)
 {
     const BYTE *src = *from;
     BYTE *dst = *to;
-    size_t room = (size_t)(end - src) < (size_t)(dstEnd - dst) ? (size_t)(end - src) : (size_t)(dstEnd - dst);
-    size_t i = 0;
     unsigned waiting = 0;
-    for (; i < room; i++) {
-        unsigned cls = g_sjisRun[src[i]];
-        /* a waiting lead byte needs a second byte; a character may start anything but a newline */
-        if ((cls >> (waiting ? 1 : 2)) & 1)
+    for (;;) {
+        size_t room = (size_t)(end - src) < (size_t)(dstEnd - dst) ? (size_t)(end - src) : (size_t)(dstEnd - dst);
+        size_t i = 0;
+        for (; i < room; i++) {
+            unsigned cls = g_sjisRun[src[i]];
+            /* a waiting lead byte needs a second byte; a character may
+               start with anything but a newline */
+            if ((cls >> (waiting ? 1 : 2)) & 1)
+                break;
+            waiting = cls & SR_LEAD & (waiting ^ 1);
+            dst[i] = src[i];
+        }
+        src += i;
+        dst += i;
+        if (i == room || waiting || !TakeSjisNewline(&src, end, &dst, dstEnd))
             break;
-        waiting = cls & SR_LEAD & (waiting ^ 1);
-        dst[i] = src[i];
     }
     /* a lead byte without its second, or cut by the end, is the full step's */
-    i -= waiting;
-    *from = src + i;
-    *to = dst + i;
+    *from = src - waiting;
+    *to = dst - waiting;
 }
 
 /* Works on local copies of the run's pointers: stores through a BYTE
