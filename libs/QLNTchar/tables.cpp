@@ -11,6 +11,7 @@ WORD g_sjisToEuc[65536];
 WORD g_eucToSjis[94 * 94];
 BYTE g_sjisClass[256];
 BYTE g_sjisRun[256];
+BYTE g_sjisRunPair[65536];
 BYTE g_utf8Length[256];
 BYTE g_eucClass[256];
 
@@ -51,6 +52,20 @@ static void BuildByteClasses(void)
     FillBytes(g_eucClass, 0xA1, 0xDF, 0x83);
     FillBytes(g_eucClass, 0xE0, 0xEF, 0x03);
     FillBytes(g_eucClass, 0xF0, 0xFE, 0x83);
+}
+
+/* Both bytes of a pair through the run's one-byte step, from either state. */
+static void BuildSjisRunPairs(void)
+{
+    for (int pair = 0; pair < 65536; pair++) {
+        unsigned first = g_sjisRun[pair & 0xFF], second = g_sjisRun[pair >> 8], entry = 0;
+        for (unsigned waiting = 0; waiting <= 1; waiting++) {
+            unsigned middle = WaitsInSjisRun(first, waiting);
+            unsigned stops = StopsSjisRun(first, waiting) | StopsSjisRun(second, middle);
+            entry |= (stops | WaitsInSjisRun(second, middle) << 1) << (2 * waiting);
+        }
+        g_sjisRunPair[pair] = (BYTE)entry;
+    }
 }
 
 /* The platform's strict reading of one Shift-JIS character. */
@@ -154,6 +169,7 @@ static void BuildEucTables(void)
 void BuildCharTables(void)
 {
     BuildByteClasses();
+    BuildSjisRunPairs();
     BuildSjisToUnicode();
     BuildUnicodeToSjis();
     BuildEucTables();

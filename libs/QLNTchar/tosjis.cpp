@@ -2,6 +2,7 @@
    a CONVRUN for the readers and the insert reader's line converters alike.
    Output is checked against the run's end before every write; the loop
    never allocates and never goes through a function pointer. */
+#include <string.h>
 #include "char_core.h"
 
 /* The loop is inlined once per code with the code a constant, so each code
@@ -79,28 +80,40 @@ RUN_INLINE int TakeSjisNewline(const BYTE **from, const BYTE *end, BYTE **to, co
    and LFs between them, up to the first lone CR or lead byte without its
    second byte. Every byte that is not a lead byte ends a character, so a
    run of lead bytes begins a character and pairs up from its start: only
-   one bit, whether a lead byte waits, passes from byte to byte, and no
-   step waits for the table look-up of the one before. */
-RUN_INLINE void RunKeptSjis(const BYTE **from, const BYTE *end, BYTE **to, const BYTE *dstEnd)
+   one bit, whether a lead byte waits, passes from step to step, and no
+   step waits for the table look-up of the one before. Two bytes go at a
+   time; where a pair stops the run, the bytes go one by one to find the
+   place. A call of its own, as it returns only at a lone CR, a broken
+   character or the end: the few registers of the loop are all its own. */
+static __attribute__((noinline)) void RunKeptSjis(const BYTE **from, const BYTE *end, BYTE **to,
+                                                  const BYTE *dstEnd)
 {
     const BYTE *src = *from;
     BYTE *dst = *to;
     unsigned waiting = 0;
     for (;;) {
         size_t room = (size_t)(end - src) < (size_t)(dstEnd - dst) ? (size_t)(end - src) : (size_t)(dstEnd - dst);
-        size_t i = 0;
-        for (; i < room; i++) {
-            unsigned cls = g_sjisRun[src[i]];
-            /* a waiting lead byte needs a second byte; a character may
-               start with anything but a newline */
-            if ((cls >> (waiting ? 1 : 2)) & 1)
+        const BYTE *stop = src + room, *pairsEnd = src + (room & ~(size_t)1);
+        while (src < pairsEnd) {
+            WORD pair;  /* the first byte low, as this platform reads a WORD */
+            memcpy(&pair, src, 2);
+            unsigned entry = g_sjisRunPair[pair];
+            unsigned step = waiting ? entry >> 2 : entry;
+            if (step & 1)
                 break;
-            waiting = cls & SR_LEAD & (waiting ^ 1);
-            dst[i] = src[i];
+            waiting = step >> 1 & 1;
+            memcpy(dst, &pair, 2);
+            src += 2;
+            dst += 2;
         }
-        src += i;
-        dst += i;
-        if (i == room || waiting || !TakeSjisNewline(&src, end, &dst, dstEnd))
+        while (src < stop) {
+            unsigned cls = g_sjisRun[*src];
+            if (StopsSjisRun(cls, waiting))
+                break;
+            waiting = WaitsInSjisRun(cls, waiting);
+            *dst++ = *src++;
+        }
+        if (src == stop || waiting || !TakeSjisNewline(&src, end, &dst, dstEnd))
             break;
     }
     /* a lead byte without its second, or cut by the end, is the full step's */
