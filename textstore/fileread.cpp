@@ -212,14 +212,14 @@ int ReadChunkToWork(HANDLE file, int code, DWORD n, DWORD *length, DWORD *consum
 }
 
 /* The bytes in front of the first one at or above 0x80 among the length
-   bytes at p (all of them when there is none): four at a time. */
+   bytes at p (all of them when there is none): sixteen at a time. */
 static DWORD CountAsciiBytes(const BYTE *p, DWORD length)
 {
     DWORD i = 0;
-    for (; i + 4 <= length; i += 4) {
-        UINT32 word;
-        memcpy(&word, p + i, 4);
-        if (word & 0x80808080u)
+    for (; i + 16 <= length; i += 16) {
+        UINT32 words[4];
+        memcpy(words, p + i, 16);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x80808080u)
             break;
     }
     while (i < length && p[i] < 0x80)
