@@ -2,8 +2,10 @@
 // and without byte-order and end-of-file marks, gives the exact Shift-JIS
 // lines and the recorded code, newline and mark; odd-sized UTF-16, cut
 // lines, chunk boundaries, lone LFs that outgrow a chunk, unmappable
-// characters, open failures and a failed read that must leave the
-// document read-only.
+// characters, the newline a chosen code finds, files that detection must
+// read right (UTF-16 without a mark, katakana that pass for UTF-8, long
+// ASCII prefixes), open failures, and failed reads and files of too many
+// lines that must leave the document read-only.
 #include <stdio.h>
 #include "tmpcache_fixture.h"
 #include "qlntchar.h"

@@ -2,7 +2,8 @@
 // and the newline recorded, the line converters both ways byte for byte
 // (broken and unmappable characters, surrogate pairs, SS2 and SS3, the
 // two-code characters of code page 932), and the chunk readers on real
-// files with characters, CR LF pairs and UTF-16 units cut by chunk ends.
+// files with characters, CR LF pairs and UTF-16 units cut by chunk ends,
+// the Shift-JIS reader against a reading by hand of every byte pair.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>

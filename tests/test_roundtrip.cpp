@@ -1,7 +1,9 @@
 // Real files through the real read and the real save: what a file becomes
 // when it is opened and saved again (unchanged, byte for byte), saved in
-// every other code, saved after it had no newline to keep, and what an
-// emptied document or a failed read leaves for the next save.
+// every other code, saved after it had no newline to keep, read in a
+// chosen code, saved as UTF-16 without a mark and opened again, the IBM
+// extension characters through every code, and what an emptied document
+// or a failed read leaves for the next save.
 #include "save_fixture.h"
 #include "undo.h"
 
