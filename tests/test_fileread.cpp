@@ -403,8 +403,8 @@ TEST_F(FileRead, UnmappableCharactersBecomeQuestionMarksAfterTheBox)
 // A code asked for replaces the detected one and finds the newline again
 // in its own reading: the byte codes write newlines with the same bytes,
 // so the file's newline stays; CR LF is recorded only when the code read
-// holds none, as byte text read as UTF-16 does. A mark of another code is
-// text, not a mark.
+// holds none, or when UTF-16 text is read in a byte code. A mark of
+// another code is text, not a mark.
 TEST_F(FileRead, ForcedCodeFindsTheNewlineInTheCodeRead)
 {
     const struct {
@@ -421,8 +421,8 @@ TEST_F(FileRead, ForcedCodeFindsTheNewlineInTheCodeRead)
         {"utf-16le read as utf-16be", std::string("\x42\x30\n\0\x42\x30\n\0", 8), QN_CODE_UTF16BE, QN_CRLF_CRLF},
         {"utf-16 with LF units read as utf-16le", std::string("\x00\xAC\n\0\x01\xAC\n\0", 8), QN_CODE_UTF16LE,
          QN_CRLF_LF},
-        // CR, NUL, LF, NUL in a byte code: the first newline is a lone CR
-        {"utf-16le with mark read as utf-8", std::string("\xFF\xFE" "a\0\r\0\n\0", 8), QN_CODE_UTF8, QN_CRLF_CR},
+        // CR, NUL, LF, NUL say nothing of a byte code's newline
+        {"utf-16le with mark read as utf-8", std::string("\xFF\xFE" "a\0\r\0\n\0", 8), QN_CODE_UTF8, QN_CRLF_CRLF},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);

@@ -245,9 +245,11 @@ static long ReadRawChunkAt(HANDLE file, DWORD pos, DWORD n)
 
 /* Detects the code on the first chunk, or takes the one asked for, and
    leaves the file behind a byte-order mark of the code read. The newline
-   recorded is the chunk's first in the code read, CR LF when it holds none:
-   the bytes of one code's newline mean another thing in a code of the
-   other width. *undecided = 1 when the code was detected on a chunk of
+   recorded is the chunk's first in the code read, CR LF when it holds none
+   or when UTF-16 text is read in a byte code: the NUL-padded newline units
+   of UTF-16 say nothing of a byte code's newline. (UTF-16 asked for on
+   bytes detected otherwise is searched in its units: that is the user
+   mending a failed detection.) *undecided = 1 when the code was detected on a chunk of
    only ASCII with more of the file behind it: that is the same text in
    every byte code, and the chunks after it decide. Returns the mark's
    length, or -1 when the first chunk cannot be read. */
@@ -262,7 +264,8 @@ static long DetectFileCode(HANDLE file, DWORD size, int *undecided)
     int detected = (int)(judged < 0 ? -judged : judged);
     int code = MemData.openCharCode != QN_CODE_DETECT ? MemData.openCharCode : detected;
     DWORD bom = code == detected ? GetBomLength(judged) : 0;
-    if (!FindCrlfChar(chunk + bom, (DWORD)got - bom, code, MemData.crlfChars))
+    if ((IsUtf16(detected) && !IsUtf16(code)) ||
+        !FindCrlfChar(chunk + bom, (DWORD)got - bom, code, MemData.crlfChars))
         SetCrlfChar(code, QN_CRLF_CRLF, MemData.crlfChars);
     *undecided = MemData.openCharCode == QN_CODE_DETECT && judged == QN_CODE_SJIS && (DWORD)got < size &&
                  CountAsciiBytes(chunk, (DWORD)got) == (DWORD)got;
