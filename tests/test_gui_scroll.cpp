@@ -436,6 +436,61 @@ TEST_F(PaneScroll, TheCaretIsABarInInsertModeAndABlockAsWideAsItsCharacterInOver
     DrawColor.select = SELECTDATA();
 }
 
+// A pane smaller than one row and one character, and a pane without a
+// measured font: nothing to divide by, so nothing moves and nothing breaks.
+TEST_F(PaneScroll, APaneWithoutRoomForARowOrAFontDoesNothing)
+{
+    Open(NumberedLines(QN_MAX_LINE_COUNT, 3000));
+    MoveWindow(pane, 0, 0, GetSystemMetrics(SM_CXVSCROLL) + 2, GetSystemMetrics(SM_CYHSCROLL) + 3, TRUE);
+    PumpPaneMessages();
+    EXPECT_EQ(GetPageLineCount(pane, 0), 0);
+    EXPECT_EQ(ReadScrollBar(pane, SB_VERT).nPage, 0u);
+    const int codes[] = {SB_LINEDOWN, SB_PAGEDOWN, SB_PAGEUP, SB_BOTTOM, SB_TOP};
+    for (int code : codes) {
+        OnPaneVScroll(pane, code);
+        OnPaneHScroll(pane, code);
+    }
+    EXPECT_EQ(MoveCaretToPos(pane, 2500, 900000, 0), 1);
+    EXPECT_EQ(Top(), 900000) << "no rows: the caret line goes to the top";
+    KeepCaretInView(pane, 1);
+    EXPECT_EQ(CheckCaretInScreen(NULL), 0);
+
+    int *row = AppData.pLineHeight;
+    int none = 0;
+    AppData.pLineHeight = &none;
+    AppData.halfCharWidth = 0;
+    MoveWindow(pane, 0, 0, 400, 300, TRUE);
+    PumpPaneMessages();
+    SetPaneScrollInfo(pane, 1, 0, 1, 5);
+    for (int code : codes) {
+        OnPaneVScroll(pane, code);
+        OnPaneHScroll(pane, code);
+        EXPECT_GE(HScroll(), 0);
+    }
+    EXPECT_EQ(GetRowFromY(500), 1);
+    EXPECT_EQ(MoveCaretToPos(pane, 2500, 800000, 0), 1);
+    InvalidateEditLine(0, 800000, 1, 0);
+    CheckWidestLines(0, 0, 0);
+    AppData.pLineHeight = row;
+}
+
+TEST_F(PaneScroll, ANewFontSizeGivesThePaneNewRowsPagesAndCaret)
+{
+    Open(NumberedLines(500));
+    MoveCaretToPos(pane, 3, 100, 0);
+    ChangeEditFont(NULL, 20, 1);
+    const int taller = GetRowHeight();
+    EXPECT_GT(taller, row);
+    EXPECT_STREQ(GetEditFontSizeStr(), "20");
+    EXPECT_EQ(ReadScrollBar(pane, SB_VERT).nPage, (UINT)((kPaneHeight + taller - 1) / taller - 1));
+    EXPECT_EQ(GetPageLineCount(pane, 0), kPaneHeight / taller);
+    RECT caret = CaretRect();
+    EXPECT_EQ(caret.bottom - caret.top, AppData.tmEdit.tmHeight);
+    EXPECT_EQ(caret.top, (100 - Top()) * taller);
+    EXPECT_EQ(caret.left, 2 * GetHalfCharWidth() + GetTextLeft(0));
+    EXPECT_EQ(CheckCaretInScreen(NULL), 1);
+}
+
 TEST_F(PaneScroll, TheStartLineIsClampedToTheDocument)
 {
     Open(NumberedLines(50));

@@ -204,8 +204,8 @@ int CreateEditFonts(void)
     return EditFont != NULL;
 }
 
-/* After a metric changed: every pane's line-number width and scroll bars
-   follow, and the caret its line, column and height. */
+/* After a metric changed: the rows of a page and the digits' width
+   changed, so every line-number width and scroll bar follows. */
 static void ApplyMetricsToPanes(void)
 {
     if (!AppData.ready)
@@ -218,6 +218,13 @@ static void ApplyMetricsToPanes(void)
         if (edit != NULL)
             SetPaneScrollInfo(edit, 0, 0, 0, 0);
     }
+}
+
+/* The caret follows its line, column and the font's height. */
+static void MoveCaretAfterMetrics(void)
+{
+    if (!AppData.ready)
+        return;
     const PANECARET *caret = &g_paneCaret[ActivePane];
     MoveCaretToPos(GetActiveEditPane(), caret->column, caret->line, 0);
 }
@@ -246,23 +253,25 @@ void SetEditFontMetrics(int fromLogFont, const char *face, int points, int redra
     (void)points;
     MeasureOnFrameDC(MeasureEditFont);
     ApplyRowHeightRule();
+    ApplyMetricsToPanes();
     /* The rebar's face box selects the face and its size box the points
        here once the rebar has them. */
     if (!redraw)
         return;
     RepaintPanesNow(0);
     SetImeCompositionFont();
-    ApplyMetricsToPanes();
+    MoveCaretAfterMetrics();
 }
 
 void SetLineNumFontMetrics(int redraw)
 {
     MeasureOnFrameDC(MeasureLineNumFont);
     ApplyRowHeightRule();
+    ApplyMetricsToPanes();
     if (!redraw)
         return;
-    ApplyMetricsToPanes();
     RepaintPanesNow(1);
+    MoveCaretAfterMetrics();
 }
 
 void ChangeEditFont(const char *face, int points, int redraw)
