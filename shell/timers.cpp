@@ -40,9 +40,9 @@ static const TIMERSPEC kTimerTable[] = {
 
 const TIMERSPEC *GetTimerSpec(UINT id)
 {
-    for (const TIMERSPEC &spec : kTimerTable) {
-        if (spec.id == id)
-            return &spec;
+    for (const TIMERSPEC &row : kTimerTable) {
+        if (row.id == id)
+            return &row;
     }
     return NULL;
 }
@@ -89,13 +89,13 @@ UINT_PTR ArmTimerIfIdle(UINT id, HWND window, UINT ms, TIMERPROC proc)
 
 UINT_PTR ArmTableTimer(UINT id, HWND window, UINT ms, TIMERPROC proc)
 {
-    const TIMERSPEC *spec = GetTimerSpec(id);
-    if (spec == NULL)
+    const TIMERSPEC *row = GetTimerSpec(id);
+    if (row == NULL)
         return 0;
-    if (spec->owner == QN_TIMER_OWNER_FRAME)
+    if (row->owner == QN_TIMER_OWNER_FRAME)
         window = AppData.hFrame;
-    UINT interval = spec->ms ? spec->ms : ms ? ms : spec->defaultMs;
-    if (spec->arming == QN_TIMER_IF_IDLE)
+    UINT interval = row->ms ? row->ms : ms ? ms : row->defaultMs;
+    if (row->arming == QN_TIMER_IF_IDLE)
         return ArmTimerIfIdle(id, window, interval, proc);
     return ArmTimer(id, window, interval, proc);
 }

@@ -156,25 +156,25 @@ UINT IntervalOf(const TimerRow &r)
 
 TEST(TimerTable, EveryTimerHasItsIntervalOwnerAndArming)
 {
-    size_t rows = 0;
+    size_t found = 0;
     for (UINT id = 0; id <= QN_TIMER_LAST + 1; id++) {
         SCOPED_TRACE(id);
         const TimerRow *want = NULL;
         for (const TimerRow &r : kEveryTimer)
             want = r.id == id ? &r : want;
-        const TIMERSPEC *spec = GetTimerSpec(id);
+        const TIMERSPEC *row = GetTimerSpec(id);
         if (want == NULL) {
-            EXPECT_EQ(spec, nullptr) << "not a timer of the editor";
+            EXPECT_EQ(row, nullptr) << "not a timer of the editor";
             continue;
         }
-        rows++;
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(spec->ms, want->ms);
-        EXPECT_EQ(spec->defaultMs, want->defaultMs);
-        EXPECT_EQ(spec->owner, want->owner);
-        EXPECT_EQ(spec->arming, want->arming);
+        found++;
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->ms, want->ms);
+        EXPECT_EQ(row->defaultMs, want->defaultMs);
+        EXPECT_EQ(row->owner, want->owner);
+        EXPECT_EQ(row->arming, want->arming);
     }
-    EXPECT_EQ(rows, 25u) << "ids 1 to 28 but 6, 18 and 22";
+    EXPECT_EQ(found, 25u) << "ids 1 to 28 but 6, 18 and 22";
 }
 
 class TableTimers : public Timers {
