@@ -229,21 +229,11 @@ static void MoveCaretAfterMetrics(void)
     MoveCaretToPos(GetActiveEditPane(), caret->column, caret->line, 0);
 }
 
-/* The active pane's edit and line-number panes repainted now, then the
-   other pair in a split view; lineNumFirst orders each pair. */
-static void RepaintPanesNow(int lineNumFirst)
+/* Every pane and line-number pane repainted now. */
+static void RepaintPanesNow(void)
 {
-    int panes[QN_PANE_COUNT] = {ActivePane, 1 - ActivePane};
-    for (int pane : panes) {
-        HWND edit = GetEditPaneWindow(pane), lineNum = GetLineNumWindow(pane);
-        HWND pair[2] = {lineNumFirst ? lineNum : edit, lineNumFirst ? edit : lineNum};
-        for (HWND w : pair) {
-            if (w != NULL) {
-                InvalidateRect(w, NULL, FALSE);
-                UpdateWindow(w);
-            }
-        }
-    }
+    InvalidateEditPanes();
+    UpdateEditAndLineNum();
 }
 
 void SetEditFontMetrics(int fromLogFont, const char *face, int points, int redraw)
@@ -258,7 +248,7 @@ void SetEditFontMetrics(int fromLogFont, const char *face, int points, int redra
        here once the rebar has them. */
     if (!redraw)
         return;
-    RepaintPanesNow(0);
+    RepaintPanesNow();
     SetImeCompositionFont();
     MoveCaretAfterMetrics();
 }
@@ -270,7 +260,7 @@ void SetLineNumFontMetrics(int redraw)
     ApplyMetricsToPanes();
     if (!redraw)
         return;
-    RepaintPanesNow(1);
+    RepaintPanesNow();
     MoveCaretAfterMetrics();
 }
 
