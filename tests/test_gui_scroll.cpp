@@ -491,6 +491,32 @@ TEST_F(PaneScroll, ANewFontSizeGivesThePaneNewRowsPagesAndCaret)
     EXPECT_EQ(CheckCaretInScreen(NULL), 1);
 }
 
+TEST_F(PaneScroll, APaneDCCarriesItsKindsFontAndALineIsVisibleOnlyInASplitView)
+{
+    Open(NumberedLines(500));
+    HWND panes[] = {pane, AppData.hwndLineNum1};
+    HFONT fonts[] = {EditFont, LineNumFont};
+    for (int i = 0; i < 2; i++) {
+        HDC dc = GetPaneDC(panes[i]);
+        ASSERT_NE(dc, nullptr);
+        HGDIOBJ before = GetStockObject(SYSTEM_FONT);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), (HGDIOBJ)fonts[i]);
+        ReleasePaneDC(panes[i], dc);
+        HDC plain = GetDC(panes[i]);
+        EXPECT_EQ(GetCurrentObject(plain, OBJ_FONT), before) << "given back as it was";
+        ReleaseDC(panes[i], plain);
+    }
+    SetTop(10);
+    const LINEDATA_STRC *line20 = GetWindowLineData(0, 20), *line5 = GetWindowLineData(0, 5);
+    EXPECT_EQ(IsLineVisibleInPane(0, pane, line20, 0), 0) << "not split";
+    AppData.splitMode = 1;
+    EXPECT_EQ(IsLineVisibleInPane(0, pane, line20, 0), 1);
+    EXPECT_EQ(IsLineVisibleInPane(0, pane, line20, 25), 1) << "line 45 is the partly shown row";
+    EXPECT_EQ(IsLineVisibleInPane(0, pane, line20, 26), 0);
+    EXPECT_EQ(IsLineVisibleInPane(0, pane, line5, 10), 0);
+    AppData.splitMode = 0;
+}
+
 TEST_F(PaneScroll, TheStartLineIsClampedToTheDocument)
 {
     Open(NumberedLines(50));
