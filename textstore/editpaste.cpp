@@ -201,7 +201,7 @@ static int InsertStrToLineData(LINEDATA_STRC *node, const BYTE *text, int length
         return 0;
     memcpy(head, node->str, (size_t)position);
     memcpy(head + position, text, (size_t)first);
-    if (!DivideOneLine(node, position + first + 1, head))
+    if (DivideOneLine(node, position + first + 1, head, NULL, 0, 0) < 0)
         return 0;
     LINEDATA_STRC *tail = node->next;
     if (position > 0)

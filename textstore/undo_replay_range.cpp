@@ -7,6 +7,7 @@
 #include "undo_replay.h"
 #include "textstore.h"
 #include "select.h"
+#include "qlntetc.h"
 #include "shell.h"
 #include "view.h"
 
@@ -48,7 +49,7 @@ static int InsertPieceAt(DWORD line, int column, const BYTE *bytes, int length)
         return InsertLineStr(node, bytes, length, column) != 0;
     if (column == 0)
         return InsertTextLineBefore(NULL, node, length, bytes, 1);
-    if (!DivideOneLine(node, column + 1, NULL))
+    if (DivideOneLine(node, column + 1, NULL, NULL, 0, 0) < 0)
         return 0;
     return InsertLineStr(node, bytes, length, column) != 0;
 }
@@ -103,6 +104,23 @@ int CheckBlockUndo(const BYTE *at, int startLength)
     return ReportMeasure(MeasureBlockUndo(&plan, startLength));
 }
 
+/* The middle lines' pieces, read from the last middle line to the second,
+   each become a line of their own above the line after the start line;
+   the index renumbers once. */
+static int InsertMiddlePieces(BLOCKPLAN *plan, DWORD start)
+{
+    LINEDATA_STRC *below = HoldLineBelow(start);
+    UNDO_PIECE middle;
+    int done = below != NULL;
+    BeginTmpOffsetBlock();
+    while (done && ReadUndoPieceBack(&plan->block, &plan->cursor, &middle))
+        done = EndsWithLineBreak(middle.bytes, middle.length) &&
+               InsertTextLineBefore(NULL, below, middle.length, middle.bytes, 1);
+    EndTmpOffsetBlock();
+    MakeOffsetList();
+    return done;
+}
+
 int UndoBlockDelete(const BYTE *at, int reselect)
 {
     BLOCKPLAN plan;
@@ -117,11 +135,8 @@ int UndoBlockDelete(const BYTE *at, int reselect)
         return 0;
     if (block->lines > 1 && !InsertPieceAt(start + 1, 0, plan.last.bytes, plan.last.length))
         return 0;
-    UNDO_PIECE middle;
-    while (block->lines > 2 && ReadUndoPieceBack(block, &plan.cursor, &middle)) {
-        if (!InsertPieceAt(start + 1, 0, middle.bytes, middle.length))
-            return 0;
-    }
+    if (block->lines > 2 && !InsertMiddlePieces(&plan, start))
+        return 0;
     SetSelectRange(start, block->range.startCol, block->range.endLine, block->range.endCol, reselect);
     PlaceReplayCaret(block->range.startCol + 1, start);
     ClearTmpOffsetSurroundFrom(start);
