@@ -544,7 +544,13 @@ WORD GetTmpOffsetSurroundOfLine(DWORD line);
 int BeginTmpOffsetBlock(void);
 int EndTmpOffsetBlock(void);
 
-/* ---- Bookmarks and range-set lines on the index (tmpoffset_marks.cpp) ---- */
+/* ---- Bookmarks and range-set lines on the index (tmpoffset_marks.cpp, markfind.cpp) ---- */
+
+#define QN_MARK_AREASEL  0  /* a range-set number */
+#define QN_MARK_BOOKMARK 1  /* a bookmark */
+/* The nearest line before (direction -1) or after (+1) line that carries
+   mark (QN_MARK_...); with atLine line itself counts. 0 when none. */
+DWORD FindMarkedLine(DWORD line, int direction, int atLine, int mark);
 
 /* Byte 0: the number the next bookmark gets; byte 1: the next number to
    hand out. Both 1 for a new document. */
@@ -647,11 +653,16 @@ void ShowFileErrorMessage(int code);
 /* ---- Opening the edited file (editopen.cpp) ---- */
 
 #define QN_OPEN_STARTUP 1   /* the file named on the command line, in TMPFILE.fullPath */
-/* Opens and reads the file for mode; so far only QN_OPEN_STARTUP, any
-   other mode gives 0. Returns 1 when the document stands for the file (one
-   empty line when it could not be read, after the box), 0 after the box
-   when the file could not be opened, with the store untouched. */
-int OpenEditFile(int mode);
+#define QN_OPEN_COMMAND 0   /* a file chosen, or dropped (droppedPath) on an edit pane */
+/* Opens and reads the file for mode: the start-up's, or droppedPath; a
+   dropped file asks to save a modified document first and is refused
+   while a search, a compile or an activation is busy, when it is the
+   document already or another editor has it. The open command's dialog
+   gives 0 so far. Returns 1 when the document stands for the file (one
+   empty line when it could not be read, after the box) or already did, 0
+   after the box when the file could not be opened, with the store
+   untouched. */
+int OpenEditFile(int mode, const char *droppedPath);
 /* The new-file command: a modified document is saved first when the user
    wants (a read-only one is dropped without asking), then the document
    becomes one empty line under the next untitled name that no other
