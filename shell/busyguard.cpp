@@ -1,7 +1,7 @@
-/* The refusal of a file command or of the close while a run that must not
+/* The words that refuse a command or the close while a run that must not
    lose its document is active: a search or replace run, a compile, or an
    activation handshake with the information window. One text names every
-   run that applies. Reads AppData; shows its box through the funnel. */
+   run that applies. Reads AppData; shows nothing itself. */
 #include <string.h>
 #include "shell.h"
 
@@ -35,13 +35,4 @@ int MakeBusyRefuseText(char *out, int size, const char *action, const char *note
     for (const char *t : tail)
         strncat(out, t, (size_t)size - strlen(out) - 1);
     return 1;
-}
-
-int ShowBusyRefuseMsg(void)
-{
-    char text[QN_BUSY_TEXT_SIZE];
-    if (!MakeBusyRefuseText(text, sizeof(text), "この操作は", ""))
-        return 1;
-    ShowMessageBox(text, QN_CAPTION, MB_ICONEXCLAMATION);
-    return 0;
 }

@@ -162,5 +162,6 @@ void DestroyMainWindowData(int releaseEntry)
     FreeQnresModule();
     DeleteEditFonts();
     DeleteDlgFonts();
+    ReleaseStatusBarMeasure();
     CloseNamedObjects();
 }

@@ -42,11 +42,14 @@ typedef struct STATUSBARSTATE {
     int  convertedLine, convertedColumn;       /* the last column counted in UTF-8 or UTF-16 */
     char charCode[QN_STATUS_SHORT_SIZE];       /* pane 2's text */
     int  caps, num, scope;                     /* states shown in panes 4, 5 and 7 */
+    int  capsOn, numOn;                        /* the toggle keys as last read */
+    LONG keysReadAt;                           /* the message time they were read at */
+    int  keysRead;                             /* they were read at all */
     char undoRest[QN_STATUS_SHORT_SIZE];       /* pane 8's text */
 } STATUSBARSTATE;
 
 static STATUSBARSTATE s_bar = {"", "", {0}, "", 0, 0, 0, 0, 0, "", QN_STATUS_UNKNOWN, QN_STATUS_UNKNOWN,
-                               QN_STATUS_UNKNOWN, ""};
+                               QN_STATUS_UNKNOWN, 0, 0, 0, 0, ""};
 
 /* The texts panes 3 to 8 are measured by: the widest of what they show. */
 static const char *const kPaneMeasure[QN_STATUS_PANE_COUNT] = {NULL, NULL, NULL, "上書", "大文字", "Num", "漢字",
@@ -58,28 +61,17 @@ static const char *const kPaneTips[QN_STATUS_PANE_COUNT] = {
 
 /* ---- Measuring and padding ---- */
 
-/* A device context of the status bar with its font, and the font it displaced. */
-typedef struct BARDC {
-    HDC dc;
-    HGDIOBJ oldFont;
-} BARDC;
+/* Texts are measured on a memory device context of the screen that keeps
+   the status bar's font selected: no window's context is had and given
+   back for every pane set. */
+typedef struct BARMEASURE {
+    HDC   dc;
+    HFONT font;       /* the bar's font selected into dc */
+    HGDIOBJ oldFont;  /* what dc held before it */
+    int   blank;      /* pixels of a full-width blank in font */
+} BARMEASURE;
 
-static int GetBarDC(BARDC *bar)
-{
-    bar->dc = AppData.hwndStatus != NULL ? GetDC(AppData.hwndStatus) : NULL;
-    if (bar->dc == NULL)
-        return 0;
-    HFONT font = (HFONT)SendMessageA(AppData.hwndStatus, WM_GETFONT, 0, 0);
-    bar->oldFont = font != NULL ? SelectObject(bar->dc, font) : NULL;
-    return 1;
-}
-
-static void ReleaseBarDC(BARDC *bar)
-{
-    if (bar->oldFont != NULL)
-        SelectObject(bar->dc, bar->oldFont);
-    ReleaseDC(AppData.hwndStatus, bar->dc);
-}
+static BARMEASURE s_measure;
 
 static int MeasureText(HDC dc, const char *text, int length)
 {
@@ -89,24 +81,50 @@ static int MeasureText(HDC dc, const char *text, int length)
     return size.cx;
 }
 
+/* The measuring context with the bar's font; NULL without a bar. */
+static HDC GetMeasureDC(void)
+{
+    if (AppData.hwndStatus == NULL)
+        return NULL;
+    if (s_measure.dc == NULL)
+        s_measure.dc = CreateCompatibleDC(NULL);
+    HFONT font = (HFONT)SendMessageA(AppData.hwndStatus, WM_GETFONT, 0, 0);
+    if (s_measure.dc != NULL && font != s_measure.font) {
+        HGDIOBJ old = SelectObject(s_measure.dc, font != NULL ? (HGDIOBJ)font : GetStockObject(DEFAULT_GUI_FONT));
+        if (s_measure.oldFont == NULL)
+            s_measure.oldFont = old;
+        s_measure.font = font;
+        s_measure.blank = MeasureText(s_measure.dc, kWideBlank, 2);
+    }
+    return s_measure.dc;
+}
+
+void ReleaseStatusBarMeasure(void)
+{
+    if (s_measure.dc == NULL)
+        return;
+    SelectObject(s_measure.dc, s_measure.oldFont);
+    DeleteDC(s_measure.dc);
+    memset(&s_measure, 0, sizeof(s_measure));
+}
+
 int MakeStatusBarText(char *out, int size, const char *text, int pane)
 {
     if (size <= 0)
         return 0;
     lstrcpynA(out, text, size);
-    BARDC bar;
-    if (pane < 0 || pane >= QN_STATUS_PANE_COUNT || !GetBarDC(&bar))
+    HDC dc = pane >= 0 && pane < QN_STATUS_PANE_COUNT ? GetMeasureDC() : NULL;
+    if (dc == NULL)
         return 1;
     int length = lstrlenA(out);
-    int blank = MeasureText(bar.dc, kWideBlank, 2);
+    int blank = s_measure.blank;
     int target = s_bar.padWidth[pane] + 2 * blank;
-    int width = MeasureText(bar.dc, out, length);
+    int width = MeasureText(dc, out, length);
     /* Blanks add up in width, so the count is known before they go in; the
        buffer's end stops them all the same. */
     int blanks = blank > 0 && width <= target ? (target - width) / blank + 1 : 0;
     for (; blanks > 0 && length + 2 < size; blanks--, length += 2)
         memcpy(out + length, kWideBlank, 3);
-    ReleaseBarDC(&bar);
     return 1;
 }
 
@@ -136,19 +154,18 @@ static int ReadPaneText(int pane, char *out, int size)
 
 void SetStatusBarParts(void)
 {
-    BARDC bar;
-    if (AppData.ready != 1 || !GetBarDC(&bar))
+    HDC dc = AppData.ready == 1 ? GetMeasureDC() : NULL;
+    if (dc == NULL)
         return;
     int width[QN_STATUS_PANE_COUNT];
-    width[1] = MeasureText(bar.dc, s_bar.linePos, lstrlenA(s_bar.linePos));
-    width[2] = MeasureText(bar.dc, "WW00", 4);
+    width[1] = MeasureText(dc, s_bar.linePos, lstrlenA(s_bar.linePos));
+    width[2] = MeasureText(dc, "WW00", 4);
     if (MemData.charCode == QN_CODE_UTF8)
         width[2] = width[2] * 3 / 2;
     else if (MemData.charCode == QN_CODE_UTF16BE || MemData.charCode == QN_CODE_UTF16LE)
         width[2] *= 2;
     for (int pane = 3; pane < QN_STATUS_PANE_COUNT; pane++)
-        width[pane] = MeasureText(bar.dc, kPaneMeasure[pane], lstrlenA(kPaneMeasure[pane]));
-    ReleaseBarDC(&bar);
+        width[pane] = MeasureText(dc, kPaneMeasure[pane], lstrlenA(kPaneMeasure[pane]));
     RECT client = {0, 0, 0, 0};
     GetClientRect(AppData.hFrame, &client);
     width[0] = client.right - GetSystemMetrics(SM_CXVSCROLL) - QN_STATUS_PANE0_SLACK;
@@ -384,14 +401,29 @@ static void SetStatePane(int pane, int state, int *shown, const char *on, const 
     SetPaneText(pane, state ? on : off);
 }
 
+/* A thread's key states change only as it reads messages: they are read
+   again once a message was read since the last look, or when forced. */
+static void ReadToggleKeys(int force)
+{
+    LONG time = GetMessageTime();
+    if (!force && s_bar.keysRead && time == s_bar.keysReadAt)
+        return;
+    s_bar.keysRead = 1;
+    s_bar.keysReadAt = time;
+    s_bar.capsOn = GetKeyState(VK_CAPITAL) & 1;
+    s_bar.numOn = GetKeyState(VK_NUMLOCK) & 1;
+}
+
 static void SetStatusCapsLock(int force)
 {
-    SetStatePane(4, GetKeyState(VK_CAPITAL) & 1, &s_bar.caps, "大文字", "小文字", force);
+    ReadToggleKeys(force);
+    SetStatePane(4, s_bar.capsOn, &s_bar.caps, "大文字", "小文字", force);
 }
 
 void SetStatusNumLock(int force)
 {
-    SetStatePane(5, GetKeyState(VK_NUMLOCK) & 1, &s_bar.num, "Num", "", force);
+    ReadToggleKeys(force);
+    SetStatePane(5, s_bar.numOn, &s_bar.num, "Num", "", force);
 }
 
 void SetStatusImeMode(int force)

@@ -117,7 +117,7 @@ class FileCommands : public EditorFrame {
 protected:
     int OpenThroughDialog(FILEDIALOGRUN &run)
     {
-        return WithDialog(run, [] { return OpenEditFile(QN_OPEN_INTERACTIVE); });
+        return WithDialog(run, [] { return OpenEditFile(QN_OPEN_COMMAND); });
     }
     // A different last-write time, as another program's write leaves it.
     void Rewrite(const char *name, const std::string &bytes, int secondsLater)
@@ -231,7 +231,7 @@ TEST_F(FileCommands, RefusalsKeepTheDocumentAndItsPath)
         g_testHooks.messageAnswer = c.answer;
         FILEDIALOGRUN run;
         run.name = c.name;
-        int result = c.dialog ? OpenThroughDialog(run) : OpenEditFile(QN_OPEN_INTERACTIVE);
+        int result = c.dialog ? OpenThroughDialog(run) : OpenEditFile(QN_OPEN_COMMAND);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(run.found, c.dialog == 1);
         EXPECT_STREQ(g_testHooks.lastMessage, c.box ? c.box : "");
@@ -263,7 +263,7 @@ TEST_F(FileCommands, ReadOnlyFilesAndTheReadOnlyBoxOpenReadOnlyAndADroppedFileNe
 
     DROPFILEDATA drop = {QN_CODE_DETECT, ""};
     lstrcpynA(drop.path, ro.c_str(), sizeof(drop.path));
-    ASSERT_EQ(OpenEditFile(QN_OPEN_INTERACTIVE, &drop), 1);
+    ASSERT_EQ(OpenEditFile(QN_OPEN_COMMAND, &drop), 1);
     EXPECT_EQ(LineText(1), "ro\r\n");
     EXPECT_EQ(AppData.readOnly, 1);
     EXPECT_STREQ(TmpFile.fullPath, ro.c_str());

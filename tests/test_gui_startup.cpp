@@ -1,10 +1,13 @@
 // The real editor started as a second process: what it shows when a piece of
 // its program folder is missing, the frame it opens with its panes, the title
-// of a named file, the warning of a relative name and its clean end.
+// of a named file, the warning of a relative name, the definition files of
+// the built program folder and its clean end.
 #include <gtest/gtest.h>
 #include <string>
 #include "gui_driver.h"
 #include "support.h"
+#include "commands.h"
+#include "settings.h"
 
 namespace {
 
@@ -170,6 +173,52 @@ TEST(GuiStartup, NamedFileIsReadAndShownInTheTitle)
     RemoveFolderTree(dir.c_str());
 }
 
+// "/j200" on a file of 50 lines: once the frame is up, the caret stands at
+// column 1 of the last line, read from the editor's thread; the pane has
+// scrolled only when 50 lines do not fit it.
+TEST(GuiStartup, TheStartLineTakesTheCaretThereClampedToTheLastLine)
+{
+    char folder[MAX_PATH];
+    ASSERT_TRUE(MakeProgramFolderCopy(NULL, folder, sizeof(folder)));
+    char longFolder[MAX_PATH];
+    ASSERT_GT(GetLongPathNameA(folder, longFolder, sizeof(longFolder)), 0u);
+    std::string file = std::string(longFolder) + "fifty.txt", text;
+    for (int i = 1; i <= 50; i++)
+        text += "line " + std::to_string(i) + (i < 50 ? "\r\n" : "");
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD wrote = 0;
+    ASSERT_TRUE(WriteFile(h, text.data(), (DWORD)text.size(), &wrote, NULL));
+    CloseHandle(h);
+
+    PROCESS_INFORMATION pi = {};
+    HWND frame = StartEditorWithoutInfoWindow(folder, ("/j200 \"" + file + "\"").c_str(), &pi, kWaitMs);
+    ASSERT_NE(frame, nullptr) << "no frame came";
+    HWND edit = FindChildWindow(frame, "QNChild", "QNChildWindow1");
+    HWND lineNum = FindChildWindow(frame, "QNLineNum", "QNLineNumWindow1");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(lineNum, nullptr);
+    SetForegroundWindow(frame);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    DWORD thread = GetWindowThreadProcessId(frame, NULL);
+    for (int i = 0; i < 100 && info.hwndCaret == NULL; i++) {
+        Sleep(50);
+        GetGUIThreadInfo(thread, &info);
+    }
+    ASSERT_EQ(info.hwndCaret, edit) << "the edit pane has the focus and its caret";
+    RECT client, numbers;
+    GetClientRect(edit, &client);
+    GetClientRect(lineNum, &numbers);
+    int row = info.rcCaret.bottom - info.rcCaret.top + 1;  // the font's height and a line spacing of 1
+    int rows = client.bottom / row;
+    int top = 50 < 1 + rows ? 1 : 50 - rows / 2;
+    EXPECT_EQ(info.rcCaret.top, (50 - top) * row);
+    EXPECT_EQ(info.rcCaret.left, numbers.right + 3) << "column 1";
+    ExpectCleanClose(frame, &pi);
+    RemoveFolderTree(folder);
+}
+
 TEST(GuiStartup, RelativeNameWarnsAndStartsUntitled)
 {
     char folder[MAX_PATH];
@@ -228,4 +277,59 @@ TEST(GuiStartup, CodeOptionForcesTheCodeOfTheRead)
         ExpectCleanClose(frame, &pi);
     }
     RemoveFolderTree(folder);
+}
+
+// The program folder as built carries its definition files: a first start
+// with a settings file of its own takes the settings folder beside the
+// program, reads the files without a box or a log about them, and while it
+// runs their pages and keys are in the store.
+TEST(GuiStartup, BuiltProgramFolderStartsWithItsDefinitionFiles)
+{
+    char temp[MAX_PATH], user[QN_USER_NAME_SIZE];
+    GetTempPathA(sizeof(temp), temp);
+    ASSERT_GT(GetQnUserName(user, sizeof(user)), 0);
+    std::string folder = std::string(temp) + "qn_definitions_start_" + std::to_string(GetCurrentProcessId()) + "\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
+    std::string kv1 = folder + user + "_0171.kv1";
+    ASSERT_TRUE(WriteWholeFile(kv1.c_str(), ""));
+    char saved[QN_PATH_SIZE] = "";
+    GetKv1FileNameRegistry(saved, sizeof(saved), 0);
+    ASSERT_EQ(SetKv1FileNameRegistry(kv1.c_str()), 1);
+
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(StartEditor(ProgramFolder(), "", &pi));
+    HWND box = WaitMessageBox(pi.dwProcessId, NULL, kWaitMs);
+    char text[512] = "";
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(ReadMessageBoxText(box, text, sizeof(text)));
+    EXPECT_STREQ(text, QN_INFOWIN_WARNING) << "the only box of the start";
+    PressDialogButton(box, IDOK);
+    HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(WaitMessageBox(pi.dwProcessId, NULL, 1000), nullptr);
+
+    MakeMMFileName();
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, g_mmFileName);
+    ASSERT_NE(mapping, nullptr);
+    const BYTE *pages = (const BYTE *)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(pages, nullptr);
+    const MMFILEHEADER *head = (const MMFILEHEADER *)pages;
+    std::string names;
+    for (int n = QN_MM_FIRST_KEYWORD_PAGE; n < head->pageCount && n < QN_MM_PAGE_TOTAL; n++) {
+        const KEYWORDPAGE *page = (const KEYWORDPAGE *)(pages + n * head->pageSize);
+        names += page->name;
+        EXPECT_EQ(CheckKeywordPage(page, head->pageSize), 1) << page->name;
+        EXPECT_GT(page->freeOffset, (DWORD)QN_KEYWORD_PAGE_HEAD_SIZE) << page->name << " has definitions";
+    }
+    EXPECT_EQ(names, ".c.h.cpp.hpp.cc.cxx.htm.html.txt");
+    EXPECT_EQ(head->keyTable[0]['C'], CMD_COPY);
+    EXPECT_EQ(head->keyTable[0]['Z'], CMD_UNDO);
+    EXPECT_EQ(head->keyTable[3][VK_F3], CMD_SCHDOWN);
+    UnmapViewOfFile(pages);
+    CloseHandle(mapping);
+
+    ExpectCleanClose(frame, &pi);
+    EXPECT_EQ(GetFileAttributesA((folder + user + "_0171.log").c_str()), INVALID_FILE_ATTRIBUTES) << "no log";
+    SetKv1FileNameRegistry(saved);
+    RemoveFolderTree(folder.c_str());
 }

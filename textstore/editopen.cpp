@@ -119,7 +119,7 @@ static int ReadOpenedFile(int mode, DWORD size, int readOnly, int *extResult)
         KeepReloadView();
     ClearAllAreaSel();
     WaitProjectMutex(1);
-    if (mode == QN_OPEN_INTERACTIVE && !CheckProjectMode())
+    if (mode == QN_OPEN_COMMAND && !CheckProjectMode())
         SetProjectEntryMMFile(TmpFile.fullPath, 0);
     /* The edit-position log starts again, the information window hears of
        the file opened alone, the file's saved settings that the text needs
@@ -127,6 +127,7 @@ static int ReadOpenedFile(int mode, DWORD size, int readOnly, int *extResult)
     AppData.extIdent[0] = 0;
     *extResult = ApplyExtSettings(0);
     int read = ReadEditFileToStore(size, readOnly, reload);
+    AppData.writeProtect = 0;
     StartFileTimeCheck(0);
     RefreshToolBarButtons(8);
     SetModifyFlagMMFile();
@@ -146,7 +147,7 @@ static int ReadOpenedFile(int mode, DWORD size, int readOnly, int *extResult)
 /* Refused before the old document was discarded: the old path comes back. */
 static int RefuseOpen(int mode, const DOCPATH *kept)
 {
-    if (mode == QN_OPEN_INTERACTIVE)
+    if (mode == QN_OPEN_COMMAND)
         AppData.loading = 0;
     RestoreDocumentPath(kept);
     return 0;
@@ -182,8 +183,8 @@ int FinishReadEditFile(int extSettingResult, int statusArg)
 int OpenEditFile(int mode, const DROPFILEDATA *dropped)
 {
     if (dropped != NULL)
-        mode = QN_OPEN_INTERACTIVE;
-    if (!ShowBusyRefuseMsg() || (mode == QN_OPEN_INTERACTIVE && !SaveBeforeDiscard()))
+        mode = QN_OPEN_COMMAND;
+    if (!ShowBusyRefuseMsg() || (mode == QN_OPEN_COMMAND && !SaveBeforeDiscard()))
         return 0;
     /* The search bar's continuation is reset here once the search bar exists. */
     AppData.addFileWait = 0;
@@ -191,7 +192,7 @@ int OpenEditFile(int mode, const DROPFILEDATA *dropped)
     KeepDocumentPath(&kept);
     FILEDLGCHOICE choice = {!CheckProjectMode() || AppData.noInfoWin ? 1 : 0, QN_CODE_DETECT};
     int readOnly = 0;
-    if (mode == QN_OPEN_INTERACTIVE) {
+    if (mode == QN_OPEN_COMMAND) {
         int chosen = ChooseOpenFile(dropped, &choice, &readOnly, &kept);
         if (chosen != QN_CHOSEN) {
             RestoreDocumentPath(&kept);
@@ -207,7 +208,9 @@ int OpenEditFile(int mode, const DROPFILEDATA *dropped)
         return RefuseOpen(mode, &kept);
     int extResult = 1;
     int read = ReadOpenedFile(mode, size, readOnly || fileReadOnly, &extResult);
-    if (mode != QN_OPEN_INTERACTIVE) {
+    if (dropped != NULL)
+        ExitHaikeiEnjoy();
+    if (mode != QN_OPEN_COMMAND) {
         ReleaseProjectMutex();
         if (mode == QN_OPEN_STARTUP && read)
             SetStatusText(kFileRead, 1);
@@ -252,6 +255,7 @@ int NewEditFile(void)
     int started = StartEmptyDocument(0, QN_CODE_DETECT, 0);
     /* The edit-position log starts again here once it exists. */
     AppData.readOnly = !started;
+    AppData.writeProtect = 0;
     AppData.modified = AppData.modifiedAtLoad = 0;
     SetUndoSavePos();
     SetModifyFlagMMFile();

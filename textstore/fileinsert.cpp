@@ -275,19 +275,8 @@ static int InsertFileLines(INSERTFILE *f, LINEDATA_STRC *anchor, int writeUndo, 
 
 void SelectInsertedText(DWORD startLine, DWORD lines, int joined, WORD firstLength)
 {
-    SELECTDATA *s = &DrawColor.select;
-    LINEDATA_STRC *node = NULL;
     DWORD endLine = startLine + lines - (joined ? 0 : 1);
-    int endLength = GetLineLength(endLine);
-    s->startLine = startLine;
-    s->startOffset = GetLineTmpCacheOffset(startLine, &node);
-    s->startLineLen = (WORD)GetLineLength(startLine);
-    s->startCol = 0;
-    s->endLine = endLine;
-    s->endOffset = GetLineTmpCacheOffset(endLine, &node);
-    s->endLineLen = (WORD)(endLength > 0 ? endLength : 0);
-    s->endCol = (short)(joined ? firstLength - 1 : endLength - 1);
-    s->flags = 0;
+    SetSelectRange(startLine, 0, endLine, joined ? firstLength - 1 : GetLineLength(endLine) - 1, 1);
     SetSelectFlag();
 }
 

@@ -240,6 +240,7 @@ int FreeAllLineData(void)
         FreeLineData(nodes[i]);
     }
     memset(MemData.lineWindow, 0, sizeof(MemData.lineWindow));
+    g_curLine = NULL;  /* the caret line's node went with the others */
     AppData.lineNodeCount = 0;
     return ok;
 }
@@ -578,6 +579,7 @@ int DestroyLineDataHeap(void)
     if (!ok)
         ShowNodeError(kHeapDestroyFailed);
     memset(MemData.lineWindow, 0, sizeof(MemData.lineWindow));
+    g_curLine = NULL;
     AppData.lineNodeCount = 0;
     return ok;
 }

@@ -6,6 +6,7 @@
 #define UNDO_REPLAY_H
 
 #include "undo.h"
+#include "textstore.h"
 
 /* Reverses (undo) or repeats (redo) the change one record describes. The
    position and the counters are the caller's. Returns 1, 0 when the record
@@ -13,6 +14,11 @@
    would pass the limit). */
 int ReplayUndoRecord(const UNDO_RECORD *rec);
 int ReplayRedoRecord(const UNDO_RECORD *rec);
+
+/* The line commands' kinds (2, 3, 4, 22) and the texts put in (6, 23),
+   as ReplayUndoRecord and ReplayRedoRecord; 0 for any other kind. */
+int ReplayUndoLines(const UNDO_RECORD *rec);
+int ReplayRedoLines(const UNDO_RECORD *rec);
 
 /* The caret on the record's place: 1 when the document has that line and
    column exactly. */
@@ -27,21 +33,11 @@ int UndoBlockDelete(const BYTE *at, int reselect);
 int RedoBlockDelete(const BYTE *at);
 /* Whether a block deletion can be replayed when the text next to it changes
    too: its pieces put back into a start line of startLength bytes (-1: as
-   it is now), or the line it leaves taking addedBytes more. 1, or 0 (after
-   the message when a line would pass the limit). */
+   it is now), or the line it leaves taking a text of measures put (NULL:
+   none) where it was. 1, or 0 (after the message when a line would pass
+   the limit). RedoBlockDelete checks no length: its caller has. */
 int CheckBlockUndo(const BYTE *at, int startLength);
-int CheckBlockRedo(const BYTE *at, int addedBytes);
-/* The range a block deletion removes. One ending on the LF of its line
-   takes the line break with it: it ends before the next line's first byte
-   instead (end column -1). */
-typedef struct TEXTRANGE {
-    DWORD startLine, endLine;
-    int startCol, endCol;
-} TEXTRANGE;
-/* Everything from the start line's column to its line end, every line
-   between, and the end line up to its column go; the rest of the end line
-   joins the start line. 1, 0 when a line could not be had. */
-int DeleteLinesOfRange(const TEXTRANGE *r);
+int CheckBlockRedo(const BYTE *at, const PASTEMEASURE *put);
 /* Kind 10: the inserted lines taken out again, or put back from the
    record's pieces and selected. 1/0 as above. */
 int UndoInsertFile(const UNDO_RECORD *rec);

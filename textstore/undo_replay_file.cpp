@@ -7,6 +7,7 @@
 #include "textstore.h"
 #include "shell.h"
 #include "view.h"
+#include "select.h"
 
 /* The record's pieces as lines of their own, and whether its first piece
    went into the front of the caret line (its length, then, the bytes to
@@ -25,15 +26,10 @@ int UndoInsertFile(const UNDO_RECORD *rec)
     if (start < 1 || start + own > AppData.lineCount || (joined && GetLineLength(start + own) < rec->column))
         return 0;
     ClearTmpOffsetSurroundFrom(start);
-    int done = 1;
-    BeginTmpOffsetBlock();
-    if (own > 0) {
-        TEXTRANGE range = {start, start + own, 0, joined ? rec->column - 1 : -1};
-        done = DeleteLinesOfRange(&range);
-    } else if (joined && rec->column > 0 && PlaceReplayCaret(1, start)) {
+    CancelSelectDeferred(ActivePane);
+    int done = own == 0 || DeleteLineRun(start, start + own - 1);
+    if (done && joined && rec->column > 0 && PlaceReplayCaret(1, start))
         DeleteLineStr(g_curLine, 0, rec->column - 1);
-    }
-    EndTmpOffsetBlock();
     PlaceReplayCaret(1, start);
     ResetPaneScrollBars();
     InvalidateBothPanes(start, 1);

@@ -33,12 +33,12 @@ LRESULT OnPaneSize(HWND window)
 
 LRESULT OnPaneSetFocus(HWND window)
 {
-    /* The goal column of vertical moves is forgotten here. */
+    g_keepGoalX = 0;
     CreateEditCaret(window);
     if (AppData.ready)
         UpdateCaretPos();
     SetImeCompositionFont();
-    /* The status bar is refreshed here once it shows the caret. */
+    RefreshStatusBar(NULL, 0);
     return 0;
 }
 
