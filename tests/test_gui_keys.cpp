@@ -391,6 +391,28 @@ TEST_F(PaneKeys, DeleteInsertEscapeAndPause)
     EXPECT_EQ(AppData.writeProtect, 0);
 }
 
+TEST_F(PaneKeys, BackspaceAtTheLeftEdgeBringsTheTextBackSideways)
+{
+    Open({std::string(300, 'x') + "\r\n", "y"});
+    int half = GetHalfCharWidth();
+    ASSERT_GT(half, 0);
+    std::string line = LineText(1);
+    CheckWidestLine((const BYTE *)line.data(), (int)line.size());  // the scroll range reaches the line's end
+    Caret(201, 1);
+    SettingData.paneView[0].hScroll = 200 * half;  // the caret stands at the text's left edge
+    HScrollPaneWindow(pane, 0);
+    UpdateCaretPos();
+    Chars("\b");
+    EXPECT_EQ(g_paneCaret[0].column, 200);
+    EXPECT_EQ(SettingData.paneView[0].hScroll, (200 - 1 - 10) * half) << "ten characters stand before the caret";
+    Caret(5, 1);
+    SettingData.paneView[0].hScroll = 4 * half;
+    HScrollPaneWindow(pane, 0);
+    UpdateCaretPos();
+    Chars("\b");
+    EXPECT_EQ(SettingData.paneView[0].hScroll, 0) << "never beyond the line's start";
+}
+
 // ---- Characters ----
 
 TEST_F(PaneKeys, PairsAreTypedWholeAndBackspacedWhole)
