@@ -228,6 +228,17 @@ typedef struct APPDATA {
     int  *pLineHeight;        /* the larger of editRowHeight and lineNumFontHeight: the row of both panes */
     int   editTextOffset;     /* the smaller font's text moves down by half the difference */
     int   lineNumTextOffset;
+    /* ---- Messaging: activation, placement and the information window's requests ---- */
+    int   activeSent;         /* an "@ACTIVE@" of ours waits for its "@ACTIVEOK@" */
+    int   tidWait;            /* an activation waits for an information window's "@TIDSETOK@" */
+    int   tidInstWait;        /* an activation waits for another editor's "@TIDSETOK@" */
+    int   activateProject;    /* the project whose window asked for the waiting activation, -1 the own */
+    int   skipActivate;       /* the next activation leaves the frame where it is (then cleared) */
+    int   dockSide;           /* 1: the information window is right of the frame, 2: left of it */
+    int   closeByInfoWin;     /* the information window asked for the close: the farewell is "@CLOSEOK@" */
+    int   addFileWait;        /* an open or save waits for the information window's "@ADDFIRET@" */
+    int   projectJob;         /* a run serves a project request of the own information window */
+    int   compileJob;         /* a compile runs */
 } APPDATA;
 
 typedef struct SETTINGDATA {
