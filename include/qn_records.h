@@ -239,6 +239,7 @@ typedef struct APPDATA {
     int   addFileWait;        /* an open or save waits for the information window's "@ADDFIRET@" */
     int   projectJob;         /* a run serves a project request of the own information window */
     int   compileJob;         /* a compile runs */
+    int   markSetting;        /* a bookmark request waits for the information window's "@SETMARKJUMP@" */
 } APPDATA;
 
 typedef struct SETTINGDATA {

@@ -52,10 +52,6 @@ int OnKeyCustomMsg(const MAILSLOTMSG *m);
 int OnRedrawMsg(const MAILSLOTMSG *m);
 int OnAutoSetAreaSelMsg(const MAILSLOTMSG *m);
 
-/* A bookmark request waits for the information window's "@SETMARKJUMP@"
-   answer (msg_senders.cpp sets it, msg_marks.cpp clears it). */
-extern int g_markSetPending;
-
 /* Destroys the frame: the editor ends. Returns 0 for the handler. */
 int EndEditorByMessage(void);
 

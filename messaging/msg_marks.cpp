@@ -48,9 +48,9 @@ int OnDelFileItemMsg(const MAILSLOTMSG *m)
 int OnSetMarkJumpMsg(const MAILSLOTMSG *m)
 {
     /* An answer nobody asked for changes nothing. */
-    if (!g_markSetPending)
+    if (!AppData.markSetting)
         return 1;
-    g_markSetPending = 0;
+    AppData.markSetting = 0;
     if (m->num[0] != 1) {
         SetStatusText(kMarkSetRefused, 1);
         return 1;

@@ -21,9 +21,6 @@ static const char kSchLineTooLong[] = "マッチデータが長すぎます。\r
 static const char kMarkSetFailed[] = "ﾌﾞｯｸﾏｰｸ設定失敗";
 static const char kMarkSetting[] = "ﾌﾞｯｸﾏｰｸ設定中...";
 
-/* A bookmark request is waiting for the information window's answer. */
-int g_markSetPending;
-
 /* Formats and writes to handle, or through the kept handle when it is
    NULL; withNul 0 writes the text without its NUL. */
 static int SendTextTo(HANDLE handle, int withNul, const char *format, ...) __attribute__((format(printf, 3, 4)));
@@ -215,14 +212,14 @@ int SendMarkJumpMsg(const char *keyword, int bookmarkNo, const char *comment)
 
 int SendSetMarkJump(int bookmarkNo, const char *comment)
 {
-    if (g_markSetPending)
+    if (AppData.markSetting)
         return 0;
     if (!SendMarkJumpMsg(QN_KW_SETMARKJUMP, bookmarkNo, comment)) {
         SetStatusText(kMarkSetFailed, 1);
         BeepRefusal();
         return 0;
     }
-    g_markSetPending = 1;
+    AppData.markSetting = 1;
     SetStatusText(kMarkSetting, 0);
     return 1;
 }
