@@ -17,6 +17,7 @@
 #include "settings.h"
 #include "shell.h"
 #include "textstore.h"
+#include "timers.h"
 #include "view.h"
 #include "qlntetc.h"
 #include "qn_testhooks.h"
@@ -191,8 +192,8 @@ struct StandIn {
 };
 
 // An editor made in this process as start-up makes it, on a real file of
-// 300 lines; line 120 is "abcdefgh", line 121 "ijklmnop". Its mailslot is
-// polled by timer 4 of its frame.
+// 2,000 lines "line n"; line 120 is "abcdefgh", line 121 "ijklmnop". Its
+// mailslot is polled by timer 4 of its frame.
 class Editor : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterMainWindowClass(GetModuleHandleA(NULL)); }
@@ -209,7 +210,7 @@ protected:
         CreateDirectoryA(folder.c_str(), NULL);
         ASSERT_GT(GetLongPathNameA(folder.c_str(), made, sizeof(made)), 0u);
         folder = std::string(made) + "\\";
-        file = WriteDocument("a.c", 300);
+        file = WriteDocument("a.c", kLines);
         ResetEngineRecords();
         memset(&TmpFile, 0, sizeof(TmpFile));
         memset(&MemData, 0, sizeof(MemData));
@@ -253,6 +254,7 @@ protected:
         return path;
     }
 
+    static const int kLines = 2000;
     static int Own() { return AppData.editorNo; }
     static int Project() { return AppData.projectNo; }
     // A free project number for another project's window.
@@ -518,6 +520,127 @@ TEST(ReceivedMessages, EveryReceivedKeywordIsSplitByItsFields)
             text.push_back(std::string(m.text[i], m.textLength[i]));
         EXPECT_EQ(text, row.fields.text);
     }
+}
+
+// ---- The own slot ----
+
+TEST_F(Editor, OwnSlotIgnoresTextsWithoutAnAtSignAndReadsAllQueuedInOneTick)
+{
+    ASSERT_TRUE(Tell(" @ADDFIRET@ 9"));
+    ASSERT_TRUE(Tell("ADDFIRET@ 9"));
+    Pump(100);
+    EXPECT_EQ(AppData.fileId, 1) << "a leading blank or a missing at-sign is no message";
+    KillMailslotTimer();
+    for (const char *m : {"@ADDFIRET@ 5", "@ADDFIRET@ 6", "@ADDFIRET@ 7"})
+        ASSERT_TRUE(Tell(m));
+    MailslotTimerProc(AppData.hFrame, WM_TIMER, QN_TIMER_MAILSLOT, 0);
+    EXPECT_EQ(AppData.fileId, 7) << "every queued message is read in the one tick";
+    EXPECT_TRUE(IsTimerArmed(QN_TIMER_MAILSLOT)) << "and the poll goes on";
+}
+
+TEST_F(Editor, MessagesOf32KbAndMoreAreTakenOutOfTheSlotAndDropped)
+{
+    for (size_t size : {32768u, 40000u, 65536u}) {
+        SCOPED_TRACE(size);
+        std::string big = "@ADDFIRET@ 9 ";
+        big.resize(size, 'x');
+        ASSERT_TRUE(Tell(big, true));
+        ASSERT_TRUE(Tell("@ADDFIRET@ " + std::to_string(size)));
+        ASSERT_TRUE(PumpUntil([&] { return AppData.fileId == (int)size; })) << "the slot is stuck";
+        DWORD next = 0;
+        ASSERT_TRUE(GetMailslotInfo(AppData.hMailslot, NULL, &next, NULL, NULL));
+        EXPECT_EQ(next, MAILSLOT_NO_MESSAGE);
+    }
+}
+
+// ---- Activation, with the stand-in information window sending ----
+
+TEST_F(Editor, ActivationJumpsSelectsAndIsAnsweredEveryWay)
+{
+    StandIn window;
+    ASSERT_TRUE(window.Start(Project()));
+    const std::string p = std::to_string(Project());
+    const std::string answer = "@ACTIVEOK@ " + std::to_string(Own());
+    auto answers = [&](StandIn &w) {
+        int n = 0;
+        for (const auto &l : w.Lines())
+            n += l == answer;
+        return n;
+    };
+    auto caret = [] { return std::make_pair(g_paneCaret[ActivePane].line, g_paneCaret[ActivePane].column); };
+
+    // Another window is in front until the editor is asked to come.
+    HWND other = CreateWindowA("STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL, NULL, NULL);
+    SetForegroundWindow(other);
+    SetActiveWindow(other);
+    Pump(50);
+    ASSERT_EQ(GetActiveWindow(), other);
+
+    // A text that spans two lines, found at the column, is selected.
+    ASSERT_TRUE(window.Send(Own(), "@ACTIVE@ 120 0005 0003 %TID% " + p + " efgh\r\nij"));
+    ASSERT_TRUE(PumpUntil([&] { return answers(window) == 1; }));
+    EXPECT_EQ(caret(), std::make_pair(120, 5));
+    const SELECTDATA &s = DrawColor.select;
+    EXPECT_TRUE(s.flags & SELECT_ACTIVE);
+    EXPECT_EQ(std::vector<int>({(int)s.startLine, s.startCol, (int)s.endLine, s.endCol}),
+              std::vector<int>({120, 4, 121, 1}));
+    EXPECT_EQ(GetActiveWindow(), AppData.hFrame) << "the frame came to the front";
+    DestroyWindow(other);
+
+    // A text that is not there moves the caret without a selection.
+    ASSERT_TRUE(window.Send(Own(), "@ACTIVE@ 300 0002 0003 %TID% " + p + " nothing like it"));
+    ASSERT_TRUE(PumpUntil([&] { return answers(window) == 2; }));
+    EXPECT_EQ(caret(), std::make_pair(300, 2));
+    EXPECT_FALSE(DrawColor.select.flags & SELECT_ACTIVE);
+
+    // 16,000 bytes: the text over lines 200 to 1,756 is read whole.
+    std::string text;
+    for (int line = 200; line <= 1756; line++)
+        text += "line " + std::to_string(line) + (line < 1756 ? "\r\n" : "");
+    std::string big = "@ACTIVE@ 200 0001 0004 %TID% " + p + " " + text;
+    ASSERT_GT(big.size(), 16000u);
+    ASSERT_TRUE(WriteToSlot(SlotName(true, Project()), Z("@STANDIN-SEND@ " + std::to_string(Own()) + " " + big)));
+    ASSERT_TRUE(PumpUntil([&] { return answers(window) == 3; }));
+    EXPECT_EQ(caret(), std::make_pair(200, 1));
+    EXPECT_EQ(DrawColor.select.endLine, 1756u) << "the whole text was read";
+
+    // A leading blank: no message, no answer.
+    ASSERT_TRUE(window.Send(Own(), " @ACTIVE@ 30 0001 0000 %TID% " + p));
+    Pump(300);
+    EXPECT_EQ(caret(), std::make_pair(200, 1));
+    EXPECT_EQ(answers(window), 3);
+
+    // While a file loads the request is answered and nothing moves.
+    AppData.loading = 1;
+    ASSERT_TRUE(window.Send(Own(), "@ACTIVE@ 50 0001 0000 %TID% " + p));
+    ASSERT_TRUE(PumpUntil([&] { return answers(window) == 4; }));
+    EXPECT_EQ(caret(), std::make_pair(200, 1));
+    AppData.loading = 0;
+
+    // A thread that cannot be attached to: the activation waits for the
+    // window's "@TIDSETOK@" and then runs.
+    ASSERT_TRUE(window.Send(Own(), "@ACTIVE@ 60 0003 0000 1 " + p));
+    ASSERT_TRUE(PumpUntil([&] { return answers(window) == 5; }));
+    EXPECT_EQ(caret(), std::make_pair(60, 3));
+    EXPECT_EQ(AppData.tidWait, 0);
+    bool asked = false;
+    for (const auto &l : window.Lines())
+        asked = asked || l == "@TID@ " + p + " " + std::to_string(GetCurrentThreadId());
+    EXPECT_TRUE(asked) << "the editor asked the window to attach itself";
+
+    // A bookmark's line.
+    ASSERT_EQ(SetBookmarkTmpOffset(77, 7), 1);
+    ASSERT_TRUE(window.Send(Own(), "@EXECMJRET@ 7 %TID% " + p));
+    ASSERT_TRUE(PumpUntil([&] { return answers(window) == 6; }));
+    EXPECT_EQ(caret(), std::make_pair(77, 1));
+
+    // Another project's window is answered through its own slot.
+    StandIn otherWindow;
+    ASSERT_TRUE(otherWindow.Start(OtherProject(2)));
+    ASSERT_TRUE(otherWindow.Send(Own(), "@ACTIVE@ 40 0002 0000 %TID% " + std::to_string(OtherProject(2))));
+    ASSERT_TRUE(PumpUntil([&] { return answers(otherWindow) == 1; }));
+    EXPECT_EQ(caret(), std::make_pair(40, 2));
+    EXPECT_EQ(answers(window), 6);
 }
 
 }  // namespace
