@@ -328,6 +328,7 @@ void ClearResendQueues(void);
 
 #define QN_EDITPOS_MAPPING_SIZE 5242880
 #define QN_EDITPOS_HEAD_SIZE    16
+#define QN_EDITPOS_DATA_SIZE    (QN_EDITPOS_MAPPING_SIZE - QN_EDITPOS_HEAD_SIZE)
 #define QN_EDITPOS_ROOM         1024   /* bytes an append needs before the end */
 /* The log's header at offset 0 of its mapping. */
 typedef struct EDITPOSHEAD {

@@ -235,6 +235,7 @@ typedef struct APPDATA {
     int   activateProject;    /* the project whose window asked for the waiting activation, -1 the own */
     int   skipActivate;       /* the next activation leaves the frame where it is (then cleared) */
     int   dockSide;           /* 1: the information window is right of the frame, 2: left of it */
+    int   dockModeSeen;       /* the information window's first "@MOVEWINDOW@" (the side only) came */
     int   closeByInfoWin;     /* the information window asked for the close: the farewell is "@CLOSEOK@" */
     int   addFileWait;        /* an open or save waits for the information window's "@ADDFIRET@" */
     int   projectJob;         /* a run serves a project request of the own information window */

@@ -20,7 +20,6 @@ static const char kMappingFailed[] =
     "メモリマップドファイルの作成に失敗しました。\nこのまま処理を続けることはできませんので終了します。";
 
 #define QN_EDITPOS_NAME_SIZE (QN_PATH_SIZE + 16)
-#define QN_EDITPOS_DATA_SIZE (QN_EDITPOS_MAPPING_SIZE - QN_EDITPOS_HEAD_SIZE)
 #define QN_FILE_RECORD_EXTRA 8   /* the two counts around a file-name record's path */
 
 typedef struct EDITPOSLOG {

@@ -12,8 +12,7 @@
 #define QN_COORD_LIMIT    32767
 
 typedef struct DOCKSTATE {
-    int  modeSeen;    /* the first "@MOVEWINDOW@" gave only the mode */
-    int  kept;        /* a rectangle waits for the frame to be restored */
+    int  kept;         /* a rectangle waits for the frame to be restored */
     RECT keptRect;
     int  keptSide;
 } DOCKSTATE;
@@ -64,8 +63,8 @@ int OnMoveWindowMsg(const MAILSLOTMSG *m)
     int mode = m->num[4];
     if (!IsCoord(r.left) || !IsCoord(r.top) || !IsCoord(r.right) || !IsCoord(r.bottom) || r.bottom <= r.top)
         return 1;
-    if (!s_dock.modeSeen) {
-        s_dock.modeSeen = 1;
+    if (!AppData.dockModeSeen) {
+        AppData.dockModeSeen = 1;
         AppData.dockSide = mode;
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "support.h"
@@ -103,6 +104,15 @@ struct Slot {
     }
 };
 
+// Backslashes as the stand-in logs them.
+std::string Logged(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+
 // With its NUL, as nearly every message is written.
 std::string Z(const std::string &text)
 {
@@ -193,7 +203,8 @@ struct StandIn {
 
 // An editor made in this process as start-up makes it, on a real file of
 // 2,000 lines "line n"; line 120 is "abcdefgh", line 121 "ijklmnop". Its
-// mailslot is polled by timer 4 of its frame.
+// mailslot is polled by timer 4 of its frame, which stays hidden unless a
+// test shows it (the first showing costs seconds under Wine).
 class Editor : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterMainWindowClass(GetModuleHandleA(NULL)); }
@@ -223,7 +234,6 @@ protected:
         ASSERT_EQ(OpenEditFile(QN_OPEN_STARTUP), 1);
         ASSERT_EQ(SetProjectEntryMMFile(TmpFile.fullPath, 0), 1);
         ReleaseMMFileMutex();
-        ShowMainWindow();
         ASSERT_EQ(StartMailslotPolling(), 1);
         ClearResendQueues();
         ResetTestHooks();
@@ -557,6 +567,7 @@ TEST_F(Editor, MessagesOf32KbAndMoreAreTakenOutOfTheSlotAndDropped)
 
 TEST_F(Editor, ActivationJumpsSelectsAndIsAnsweredEveryWay)
 {
+    ShowMainWindow();
     StandIn window;
     ASSERT_TRUE(window.Start(Project()));
     const std::string p = std::to_string(Project());
@@ -641,6 +652,449 @@ TEST_F(Editor, ActivationJumpsSelectsAndIsAnsweredEveryWay)
     ASSERT_TRUE(PumpUntil([&] { return answers(otherWindow) == 1; }));
     EXPECT_EQ(caret(), std::make_pair(40, 2));
     EXPECT_EQ(answers(window), 6);
+}
+
+// ---- Malformed messages ----
+
+// What a message may change, as text, so that a difference reads plainly.
+std::string EditorState()
+{
+    std::string s;
+    auto add = [&](const char *name, long long v) { s += std::string(name) + "=" + std::to_string(v) + " "; };
+    add("line", g_paneCaret[ActivePane].line);
+    add("column", g_paneCaret[ActivePane].column);
+    const SELECTDATA &sel = DrawColor.select;
+    add("selFlags", sel.flags);
+    add("selStart", sel.startLine * 100000LL + sel.startCol);
+    add("selEnd", sel.endLine * 100000LL + sel.endCol);
+    add("lines", AppData.lineCount);
+    add("modified", AppData.modified);
+    const BYTE *text;
+    WORD length;
+    add("line10", GetSelectLineText(10, &text, &length) ? length : -1);
+    TMPOFFSET *mark = SearchBookmarkTmpOffset(1, AppData.lineCount);
+    add("bookmark", mark ? mark->lineNo * 1000LL + mark->bookmarkNo : 0);
+    add("markNo", g_markJumpNo[0] * 256 + g_markJumpNo[1]);
+    add("fileId", AppData.fileId);
+    add("dock", AppData.dockSide);
+    add("project", AppData.projectNo);
+    add("editor", AppData.editorNo);
+    add("waits", AppData.activeSent + AppData.tidWait * 2 + AppData.tidInstWait * 4 + AppData.markSetting * 8 +
+                     AppData.closeByInfoWin * 16 + AppData.addFileWait * 32);
+    add("queues", GetResendQueueCount(0) * 10000LL + GetResendQueueCount(1) * 100 + GetResendQueueCount(2));
+    add("boxes", g_testHooks.messageCount);
+    add("alive", IsWindow(AppData.hFrame));
+    RECT r = {};
+    GetWindowRect(AppData.hFrame, &r);
+    add("frame", r.left * 1000000LL + r.top * 1000 + (r.bottom - r.top));
+    return s;
+}
+
+TEST_F(Editor, MalformedMessagesChangeNothing)
+{
+    ASSERT_EQ(SetBookmarkTmpOffset(10, 5), 1);
+    ASSERT_EQ(MoveCaretToPos(AppData.hwndEdit1, 2, 33, 0), 1);
+    Tell("@MOVEWINDOW@ 0 0 300 300 1");  // the first one only gives the mode
+    MailslotTimerProc(AppData.hFrame, WM_TIMER, QN_TIMER_MAILSLOT, 0);
+    std::string pad64k(65536, 'x');
+    const struct {
+        std::string bytes;
+        const char *why;
+    } rows[] = {
+        {Z("@ACTIVE@"), "no fields"},
+        {Z("@ACTIVE@ 12 0005"), "missing fields"},
+        {Z("@EXECMJRET@ 1 2"), "missing fields"},
+        {Z("@CLOSED@"), "no mode"},
+        {Z("@MOVEWINDOW@ 1 2 3"), "missing fields"},
+        {Z("@ADDFIRET@"), "no number"},
+        {Z("@ADDFILEITEM@"), "no project"},
+        {Z("@TID@ 1"), "no thread"},
+        {Z("@INSTACTIVE@ 5"), "no editor"},
+        {Z("@BULKCRLF@ 0 1"), "no newline"},
+        {Z("@TELNETCOMPILEEND@"), "no code"},
+        {Z("@PROJECTREP@ 0 1 no separator"), "no 0x01 between the texts"},
+        {Z("@ACTIVE@ 99999999999 0005 0003 1 0 x"), "line beyond 32 bits"},
+        {Z("@ACTIVE@ 12 fffffffff 0003 1 0"), "column beyond 32 bits"},
+        {Z("@CLOSED@ 4294967298"), "mode beyond 32 bits"},
+        {Z("@CLOSED@ 7"), "mode out of range"},
+        {Z("@ADDFIRET@ 2147483648"), "id beyond 32 bits"},
+        {Z("@ADDFILEITEM@ 70000"), "project beyond the table"},
+        {Z("@DELETEMARKJUMP@ 300"), "bookmark beyond 255"},
+        {Z("@MOVEWINDOW@ 0 0 99999 99999 1"), "coordinates off any screen"},
+        {Z("@BULKCRLF@ 0 99 1"), "no such code"},
+        {Z("@INSTACTIVE@ 5 99999"), "no such editor"},
+        {Z("@TIDINST@ 99999 5"), "no such editor"},
+        {Z("@ACTIVE@ 12 0005 -0003 1 0 ab"), "negative length"},
+        {Z("@CLOSED@ -1"), "negative mode"},
+        {Z("@ADDFILEITEM@ -1"), "negative project"},
+        {Z("@DELETEMARKJUMP@ -1"), "negative bookmark"},
+        {Z("@MOVEWINDOW@ 0 500 300 100 1"), "negative height"},
+        {Z("@BULKCRLF@ 0 1 -7"), "negative newline"},
+        {Z("@TIDINST@ -4 5"), "negative editor"},
+        {"@ADDFIRET@", "no NUL, no number"},
+        {"@ACTIVE@ 1", "no NUL, missing fields"},
+        {"@CLOSED@ 9", "no NUL, mode out of range"},
+        {"@REDRAW@ 7", "no NUL, no such mode"},
+        {"@CLOSED@ 2 " + pad64k, "64 KB"},
+        {"@ACTIVE@ 120 0005 0003 1 0 " + pad64k, "64 KB"},
+        {Z("@SETMARKJUMP@ 1"), "an answer nobody asked for"},
+        {Z("@TIDSETOK@"), "nothing waits for it"},
+        {Z("@SAVEMJDATA_OK@"), "no close waits for it"},
+        {Z("@"), "a bare at-sign"},
+        {Z("@@@@ 1 2"), "no keyword"},
+        {Z("@SCHLINE@ 0001 (1): x"), "not a keyword the editor receives"},
+        {std::string("@CLOSED@\0 2", 11), "the fields behind a NUL"},
+    };
+    std::string before = EditorState();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(Tell(row.bytes, true));
+        MailslotTimerProc(AppData.hFrame, WM_TIMER, QN_TIMER_MAILSLOT, 0);
+        EXPECT_EQ(EditorState(), before) << row.bytes.substr(0, 60);
+    }
+}
+
+// ---- The re-send queues ----
+
+TEST_F(Editor, OwnQueueHolds200UntilTheWindowIsBackThenDeliversThemInOrder)
+{
+    for (int i = 0; i < QN_RESEND_QUEUE_MAX; i++)
+        ASSERT_EQ(QueueInfoWinText(-1, "%s %d 0 100 100 1", QN_KW_MOVEWINDOW, i), 1);
+    EXPECT_EQ(g_testHooks.messageCount, 0);
+    EXPECT_EQ(QueueInfoWinText(-1, "%s 200 0 100 100 1", QN_KW_MOVEWINDOW), 0);
+    EXPECT_EQ(g_testHooks.messageCount, 1);
+    EXPECT_STREQ(g_testHooks.lastMessage, "再送信バッファオーバーフロー(EntrySendInfoWinMailslot関数)");
+    Pump(100);
+    EXPECT_EQ(GetResendQueueCount(0), QN_RESEND_QUEUE_MAX) << "nothing goes while the window is away";
+
+    Slot infoWin(SlotName(true, Project()));
+    ASSERT_TRUE(PumpUntil([] { return GetResendQueueCount(0) == 0; }));
+    std::vector<std::string> got = infoWin.Drain();
+    ASSERT_EQ(got.size(), 201u);
+    EXPECT_EQ(got[0], Z("@TEST@"));
+    for (int i = 0; i < QN_RESEND_QUEUE_MAX; i++)
+        EXPECT_EQ(got[i + 1], Z("@MOVEWINDOW@ " + std::to_string(i) + " 0 100 100 1"));
+    EXPECT_FALSE(IsTimerArmed(QN_TIMER_SENDINFOWINQUEUE)) << "the timer runs only while entries wait";
+
+    for (int i = 0; i <= QN_RESEND_QUEUE_MAX; i++)
+        QueueInfoWinText(OtherProject(4), "%s %d", QN_KW_ACTIVEOK, i);
+    EXPECT_STREQ(g_testHooks.lastMessage, "再送信バッファオーバーフロー(EntrySendDifferentInfoWinMailslot関数)");
+    EXPECT_EQ(GetResendQueueCount(1), QN_RESEND_QUEUE_MAX);
+}
+
+TEST_F(Editor, OtherWindowsQueueOpensEachWindowOnceForItsRunAndKeepsNoHandle)
+{
+    Slot three(SlotName(true, OtherProject(3))), five(SlotName(true, OtherProject(5)));
+    ASSERT_TRUE(three.ok() && five.ok());
+    for (int k : {3, 3, 5})
+        ASSERT_EQ(QueueInfoWinText(OtherProject(k), "%s %d", QN_KW_TIDSETOK, k), 1);
+    DWORD handlesBefore = 0, handlesAfter = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
+    SendDiffInfoWinQueueTimerProc(AppData.hFrame, WM_TIMER, QN_TIMER_SENDDIFFQUEUE, 0);
+    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+    EXPECT_EQ(handlesAfter, handlesBefore) << "a handle stayed open after the tick";
+    EXPECT_EQ(GetResendQueueCount(1), 0);
+    EXPECT_EQ(three.Drain(), std::vector<std::string>({Z("@TEST@"), Z("@TIDSETOK@ 3"), Z("@TIDSETOK@ 3")}));
+    EXPECT_EQ(five.Drain(), std::vector<std::string>({Z("@TEST@"), Z("@TIDSETOK@ 5")}));
+}
+
+TEST_F(Editor, BookmarkDeletionsWaitForTheWindowInTheirOrder)
+{
+    EXPECT_EQ(SendDeleteMarkJump(7), 0);
+    EXPECT_EQ(SendDeleteMarkJump(8), 0);
+    Slot infoWin(SlotName(true, Project()));
+    EXPECT_EQ(SendDeleteMarkJump(9), 0) << "a deletion goes behind those that wait";
+    EXPECT_EQ(GetResendQueueCount(2), 3);
+    ASSERT_TRUE(PumpUntil([] { return GetResendQueueCount(2) == 0; }));
+    EXPECT_EQ(infoWin.Drain(), std::vector<std::string>({Z("@TEST@"), Z("@DELETEMARKJUMP@ 1 7"),
+                                                         Z("@DELETEMARKJUMP@ 1 8"), Z("@DELETEMARKJUMP@ 1 9")}));
+    EXPECT_EQ(SendDeleteMarkJump(10), 1) << "with nothing waiting it goes at once";
+
+    // The text store tells of a bookmark whose line an edit removes.
+    ASSERT_EQ(SetBookmarkTmpOffset(2, 4), 1);
+    ASSERT_EQ(MoveCaretToPos(AppData.hwndEdit1, 7, 1, 0), 1);
+    ASSERT_EQ(DeleteCaretChar(AppData.hwndEdit1, 1, 0), 1);
+    EXPECT_EQ(infoWin.Next(), Z("@DELETEMARKJUMP@ 1 10"));
+    EXPECT_EQ(infoWin.Next(), Z("@DELETEMARKJUMP@ 1 4"));
+}
+
+// ---- Editors among themselves ----
+
+TEST_F(Editor, BroadcastByExtensionReachesOnlyEditorsOfThoseExtensions)
+{
+    const struct {
+        const char *path;
+        bool reached;
+    } editors[] = {
+        {"c:\\w\\x.c", true}, {"c:\\w\\x.cpp", false}, {"c:\\w\\Y.H", true}, {"c:\\w\\z", false}, {"c:\\w\\v.txt", false},
+    };
+    std::vector<std::unique_ptr<Slot>> slots;
+    for (const auto &e : editors) {
+        int n = RegisterOtherEditor(e.path, OtherProject(6));
+        ASSERT_GT(n, 0);
+        slots.emplace_back(new Slot(SlotName(false, n)));
+    }
+    EXPECT_EQ(BroadcastRedrawByExt(".c.h:ident", 0), 2);
+    for (size_t i = 0; i < slots.size(); i++)
+        EXPECT_EQ(slots[i]->Drain().size(), editors[i].reached ? 2u : 0u) << editors[i].path;  // probe and message
+    EXPECT_EQ(BroadcastRedraw(1), 5) << "every other editor, of any project";
+    EXPECT_EQ(BroadcastMsgToEditors(Z("@REDRAW@ 0").c_str(), 11, 1), 0) << "none of the own project";
+}
+
+// ---- What the information window asks of the file ----
+
+TEST_F(Editor, InformationWindowRequestsOnBookmarksAndPlacement)
+{
+    Slot infoWin(SlotName(true, Project()));
+    auto handled = [] { return MailslotTimerProc(AppData.hFrame, WM_TIMER, QN_TIMER_MAILSLOT, 0); };
+
+    // One bookmark goes, and the deletion is echoed.
+    ASSERT_EQ(SetBookmarkTmpOffset(30, 6), 1);
+    ASSERT_EQ(SetBookmarkTmpOffset(40, 8), 1);
+    Tell("@DELETEMARKJUMP@ 6");
+    handled();
+    TMPOFFSET *left = SearchBookmarkTmpOffset(1, AppData.lineCount);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->lineNo, 40u);
+    EXPECT_EQ(infoWin.Next(), Z("@DELETEMARKJUMP@ 1 6"));
+    // All of them go, without notices.
+    Tell("@DELFILEITEM@");
+    handled();
+    EXPECT_EQ(SearchBookmarkTmpOffset(1, AppData.lineCount), nullptr);
+    EXPECT_EQ(infoWin.Drain().size(), 0u);
+
+    // The answer to a bookmark request sets it on the caret's line.
+    ASSERT_EQ(GetNewBookmarkNo(), 1);
+    ASSERT_EQ(MoveCaretToPos(AppData.hwndEdit1, 1, 55, 0), 1);
+    ASSERT_EQ(SendSetMarkJump(g_markJumpNo[0], "here"), 1);
+    EXPECT_EQ(SendSetMarkJump(g_markJumpNo[0], "again"), 0) << "one request at a time";
+    Tell("@SETMARKJUMP@ 1");
+    handled();
+    TMPOFFSET *set = SearchBookmarkTmpOffset(1, AppData.lineCount);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->lineNo, 55u);
+    EXPECT_EQ(AppData.markSetting, 0);
+    ASSERT_EQ(SendSetMarkJump(2, "refused"), 1);
+    Tell("@SETMARKJUMP@ 0");
+    handled();
+    EXPECT_STREQ(g_testHooks.lastStatus, "ﾌﾞｯｸﾏｰｸ設定に失敗しました。");
+
+    // Placement: the first message gives the side only, later ones place
+    // the frame beside the window, keeping its width.
+    SetWindowPos(AppData.hFrame, NULL, 100, 100, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    Tell("@MOVEWINDOW@ 600 50 900 650 1");
+    handled();
+    RECT r;
+    GetWindowRect(AppData.hFrame, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(AppData.dockSide, 1);
+    Tell("@MOVEWINDOW@ 600 50 900 650 1");
+    handled();
+    GetWindowRect(AppData.hFrame, &r);
+    EXPECT_EQ(std::vector<long>({r.left, r.top, r.right, r.bottom}), std::vector<long>({200, 50, 600, 650}));
+    Tell("@MOVEWINDOW@ 100 80 300 480 2");
+    handled();
+    GetWindowRect(AppData.hFrame, &r);
+    EXPECT_EQ(std::vector<long>({r.left, r.top, r.right, r.bottom}), std::vector<long>({300, 80, 700, 480}));
+    EXPECT_EQ(AppData.dockSide, 2);
+    // While maximised the place is kept until the frame is restored.
+    ShowWindow(AppData.hFrame, SW_MAXIMIZE);
+    Tell("@MOVEWINDOW@ 700 20 900 420 1");
+    handled();
+    EXPECT_EQ(AppData.dockSide, 2);
+    ShowWindow(AppData.hFrame, SW_RESTORE);
+    GetWindowRect(AppData.hFrame, &r);
+    EXPECT_EQ(std::vector<long>({r.left, r.top, r.bottom}), std::vector<long>({700 - (r.right - r.left), 20, 420}));
+    EXPECT_EQ(AppData.dockSide, 1);
+}
+
+TEST_F(Editor, InformationWindowRequestsOnSavingJoiningAndRegistering)
+{
+    Slot infoWin(SlotName(true, Project()));
+    auto handled = [] { return MailslotTimerProc(AppData.hFrame, WM_TIMER, QN_TIMER_MAILSLOT, 0); };
+    Tell("@SAVE@");
+    handled();
+    EXPECT_STREQ(g_testHooks.lastStatus, "ﾃﾞｰﾀに変更はありません。");
+    ASSERT_EQ(InsertCaretChar(AppData.hwndEdit1, 'Q', QN_CHAR_SINGLE), 1);
+    Tell("@SAVE@");
+    handled();
+    EXPECT_EQ(AppData.modified, 0);
+    EXPECT_EQ(ReadWholeFile(file.c_str()).substr(0, 7), "Qline 1");
+    AppData.readOnly = 1;
+    Tell("@SAVE@");
+    handled();
+    EXPECT_STREQ(g_testHooks.lastStatus, "書き込み禁止です。保存できません。");
+    AppData.readOnly = 0;
+
+    // A save with another newline for a project's window.
+    Slot projectWin(SlotName(true, OtherProject(7)));
+    Tell("@BULKCRLF@ " + std::to_string(OtherProject(7)) + " 1 3");
+    handled();
+    EXPECT_EQ(projectWin.Next(), Z("@BULKCRLFRETURN@ 1"));
+    EXPECT_EQ(ReadWholeFile(file.c_str()).substr(0, 15), "Qline 1\nline 2\n");
+
+    // Joining another project's window: the one left hears of it, the
+    // bookmarks go and the own record names the new project.
+    ASSERT_EQ(SetBookmarkTmpOffset(30, 6), 1);
+    int joined = OtherProject(8) % 200;
+    Tell("@ADDFILEITEM@ " + std::to_string(joined));
+    handled();
+    EXPECT_EQ(infoWin.Next(), Z("@INFODESTROY@"));
+    EXPECT_EQ(AppData.projectNo, joined);
+    EXPECT_EQ(SearchBookmarkTmpOffset(1, AppData.lineCount), nullptr);
+    int recorded = -1;
+    ForEachEditorMMFile([](const FILENAMEDATA *r, void *c) {
+        if (r->instanceNo == AppData.editorNo)
+            *(int *)c = r->projectIndex;
+        return 0;
+    }, &recorded);
+    EXPECT_EQ(recorded, joined);
+
+    // The registration's answer: an id, or the end of the editor.
+    AppData.addFileWait = 1;
+    EnableWindow(AppData.hFrame, FALSE);
+    Tell("@ADDFIRET@ 12");
+    handled();
+    EXPECT_EQ(AppData.fileId, 12);
+    EXPECT_EQ(AppData.addFileWait, 0);
+    EXPECT_TRUE(IsWindowEnabled(AppData.hFrame));
+    Tell("@ADDFIRET@ 0");
+    handled();
+    EXPECT_STREQ(g_testHooks.lastMessage, "ファイルアイテムの追加に失敗しました。\n　インスタンスを終了します。");
+    EXPECT_FALSE(IsWindow(AppData.hFrame));
+}
+
+// ---- The edit-position log ----
+
+struct LogView {
+    HANDLE mapping = NULL;
+    BYTE *view = NULL;
+    bool Open()
+    {
+        char name[QN_PATH_SIZE + 16];
+        if (!MakeEditPosName(name, sizeof(name)))
+            return false;
+        std::string mappingName(name);
+        mappingName.insert(mappingName.size() - 4, "M");
+        mapping = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, mappingName.c_str());
+        view = mapping ? (BYTE *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0) : NULL;
+        return view != NULL;
+    }
+    ~LogView()
+    {
+        if (view)
+            UnmapViewOfFile(view);
+        if (mapping)
+            CloseHandle(mapping);
+    }
+    EDITPOSHEAD &Head() { return *(EDITPOSHEAD *)view; }
+    BYTE *Data() { return view + QN_EDITPOS_HEAD_SIZE; }
+    int Int(DWORD at) { return *(int *)(Data() + at); }
+    EDITPOSDATA_STRC Position(DWORD at) { return *(EDITPOSDATA_STRC *)(Data() + at); }
+};
+
+TEST_F(Editor, EditPositionLogRecordsFileThenPositionsAndStopsSilentlyWhenFull)
+{
+    Slot infoWin(SlotName(true, Project()));
+    ASSERT_EQ(InitEditPosMMF(), 1);
+    LogView log;
+    ASSERT_TRUE(log.Open());
+    const DWORD n = (DWORD)file.size() + 1, fileRecord = n + 8;
+    ASSERT_EQ(MoveCaretToPos(AppData.hwndEdit1, 3, 15, 0), 1);
+
+    // The first view: the file-name record, then the position record.
+    EXPECT_EQ(UpdateEditPosOfPane(0, 10), 1);
+    EXPECT_EQ(log.Int(0), (int)n);
+    EXPECT_EQ(std::string((const char *)log.Data() + 4), file);
+    EXPECT_EQ(log.Int(4 + n), (int)n);
+    EDITPOSDATA_STRC p = log.Position(fileRecord);
+    int windowLine = (int)MemData.lineWindow[0][0]->lineNo;
+    EXPECT_EQ(std::vector<int>({p.startMark, (int)p.fileOffset, p.column, p.line, p.pane, p.topLine, p.windowLine,
+                                p.endMark}),
+              std::vector<int>({-1, 4, 3, 15, 0, 10, windowLine, -1}));
+    EXPECT_EQ(log.Int(fileRecord + 32), 0);
+    EXPECT_EQ(log.Head().posOffset, fileRecord + 32);
+    EXPECT_EQ(log.Head().appendOffset, fileRecord + 32);
+    EXPECT_EQ(log.Head().fileOffset, 4u);
+    EXPECT_EQ(log.Head().flags, (DWORD)EDITPOS_RESCAN_BACKWARD);
+    EXPECT_EQ(infoWin.Next(), Z("@EDITPOS@"));
+
+    // A move within the view writes nothing.
+    EXPECT_EQ(UpdateEditPosOfPane(0, 10), -1);
+    EXPECT_EQ(infoWin.Drain().size(), 0u);
+
+    // The next view: a position record only; with bit 1 left set it takes
+    // the place of the last one, with the flags cleared it follows it.
+    EXPECT_EQ(UpdateEditPosOfPane(0, 20), 1);
+    EXPECT_EQ(log.Head().appendOffset, fileRecord + 32);
+    EXPECT_EQ(log.Position(fileRecord).topLine, 20);
+    log.Head().flags = 0;
+    EXPECT_EQ(UpdateEditPosOfPane(0, 30), 1);
+    EXPECT_EQ(log.Head().appendOffset, fileRecord + 64);
+    EXPECT_EQ(log.Position(fileRecord + 32).topLine, 30);
+    EXPECT_EQ(log.Position(fileRecord + 32).fileOffset, 4u);
+
+    // Another file: a file-name record of its own before its position.
+    std::string other = folder + "b.c";
+    lstrcpynA(TmpFile.fullPath, other.c_str(), sizeof(TmpFile.fullPath));
+    log.Head().flags = 0;
+    EXPECT_EQ(UpdateEditPosOfPane(0, 40), 1);
+    DWORD second = fileRecord + 64;
+    EXPECT_EQ(log.Int(second), (int)other.size() + 1);
+    EXPECT_EQ(log.Head().fileOffset, second + 4);
+    EXPECT_EQ(log.Position(second + (DWORD)other.size() + 9).topLine, 40);
+
+    // Bit 0 with P at the start of an earlier position record: everything
+    // after that record is written over.
+    log.Head().posOffset = fileRecord;
+    log.Head().flags = EDITPOS_RESCAN_FORWARD;
+    EXPECT_EQ(UpdateEditPosOfPane(0, 50), 1);
+    EXPECT_EQ(log.Position(fileRecord).topLine, 20) << "the record at P stays";
+    EXPECT_EQ(log.Int(fileRecord + 32), (int)other.size() + 1) << "the file changed since that record";
+
+    // A full log takes nothing more and says nothing.
+    DWORD nearEnd = QN_EDITPOS_DATA_SIZE - 600;
+    log.Head().posOffset = log.Head().appendOffset = nearEnd;
+    log.Head().flags = 0;
+    int boxes = g_testHooks.messageCount;
+    infoWin.Drain();
+    EXPECT_EQ(UpdateEditPosOfPane(0, 60), 0);
+    EXPECT_EQ(log.Head().appendOffset, nearEnd);
+    EXPECT_EQ(log.Int(nearEnd), 0);
+    EXPECT_EQ(g_testHooks.messageCount, boxes);
+    EXPECT_EQ(infoWin.Drain().size(), 0u);
+
+    EXPECT_EQ(ClearEditPos(), 1);
+    EXPECT_EQ(std::vector<DWORD>({log.Head().posOffset, log.Head().appendOffset, log.Head().fileOffset,
+                                  log.Head().flags, (DWORD)log.Int(0)}),
+              std::vector<DWORD>({0, 0, 0, 0, 0}));
+}
+
+// ---- Leaving a project group ----
+
+TEST_F(Editor, LeavingAProjectGroupHandsTheBookmarksOverAndStartsAWindowOfItsOwn)
+{
+    std::string projectFile = folder + "work.qnp";
+    ASSERT_EQ(SetProjectEntryMMFile(projectFile.c_str(), 1), 1);
+    StandIn window;
+    ASSERT_TRUE(window.Start(Project()));
+    ASSERT_EQ(SetBookmarkTmpOffset(5, 3), 1);
+    AppData.fileId = 9;
+    int oldProject = Project();
+    EXPECT_EQ(NotifyChangeEditFile(), 1);
+    EXPECT_EQ(window.Lines(), std::vector<std::string>({"@TEST@", "@MJMMFILE@ 9 " + Logged(file), "@CLOSED@ 9"}));
+    EXPECT_EQ(g_hMJDataMapping, nullptr) << "the window said it took the data (2)";
+    EXPECT_NE(Project(), oldProject);
+    char path[QN_PATH_SIZE];
+    int flag = -1;
+    ASSERT_EQ(GetProjectPathMMFile(path, sizeof(path), &flag), 1);
+    EXPECT_EQ(std::string(path), file);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(AppData.fileId, 1);
+    EXPECT_NE(g_hProjectMutex, nullptr);
+    // The new group's window is started (the stand-in beside this program).
+    EXPECT_TRUE(PumpUntil([] { return CanOpenInfoWinMailslot(AppData.projectNo) != 0; }));
+    WriteToSlot(SlotName(true, Project()), Z("@STANDIN-QUIT@"));
 }
 
 }  // namespace
