@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "support.h"
+#include "infowin_scene.h"
 #include "messaging.h"
 #include "select.h"
 #include "settings.h"
@@ -24,8 +24,6 @@
 #include "qn_testhooks.h"
 
 namespace {
-
-const DWORD kWaitMs = 10000;
 
 void Pump(DWORD ms)
 {
@@ -104,15 +102,6 @@ struct Slot {
     }
 };
 
-// Backslashes as the stand-in logs them.
-std::string Logged(const std::string &text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    return out;
-}
-
 // With its NUL, as nearly every message is written.
 std::string Z(const std::string &text)
 {
@@ -129,14 +118,6 @@ int WriteToSlot(const std::string &name, const std::string &bytes)
     BOOL ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &wrote, NULL);
     CloseHandle(h);
     return ok && wrote == bytes.size();
-}
-
-std::string TestFolder()
-{
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(NULL, path, sizeof(path));
-    std::string s(path, n);
-    return s.substr(0, s.rfind('\\') + 1);
 }
 
 // The stand-in information window of one project, a process of its own.
@@ -178,15 +159,6 @@ struct StandIn {
         if (!lines.empty())
             lines.erase(lines.begin());
         return lines;
-    }
-    bool WaitLine(const std::string &line, DWORD ms = kWaitMs)
-    {
-        return PumpUntil([&] {
-            for (const auto &l : Lines())
-                if (l == line)
-                    return true;
-            return false;
-        }, ms);
     }
     ~StandIn()
     {
