@@ -65,6 +65,8 @@ static_assert(QN_LINE_TEXT_CLASS_MAX >= 2 * QN_MAX_LINE_LENGTH, "a joined line f
 #define QN_BOOKMARK_MAX         255
 #define QN_AREASEL_MAX          1024
 
+#define QN_EXT_IDENT_SIZE       23       /* a file's settings identifier with its NUL */
+
 /* Start-up arguments. */
 #define QN_ARGS_LINE_SIZE       520      /* work copy of the command line, NUL included */
 #define QN_ARGS_MESSAGE_SIZE    1024     /* a refusal box quoting at most that copy */

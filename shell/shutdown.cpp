@@ -16,7 +16,8 @@ int g_closing;
 int g_closeWaitSave;
 
 /* The text store's memory: the undo log, the deleted-line ring, the line
-   nodes and texts, the index, the cache and its work file. */
+   nodes and texts, the index, the cache with its reserved region and its
+   work file. */
 static void FreeTextStoreMemory(void)
 {
     DestroyUndoBuffer();
@@ -24,6 +25,7 @@ static void FreeTextStoreMemory(void)
     DestroyLineDataHeap();
     DestroyTmpOffsetArray();
     DeleteTmpCacheAll();
+    DestroyTmpHdMem();
     DestroyTmpFile();
 }
 
@@ -57,5 +59,6 @@ void DestroyMainWindowData(int releaseEntry)
     DestroyProjectMutex();
     FreeQnresModule();
     DeleteEditFonts();
+    DeleteDlgFonts();
     CloseNamedObjects();
 }
