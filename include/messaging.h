@@ -215,8 +215,8 @@ int SendClosedInfoWin(void);
 /* "@ADDFILEITEM@": the file's code, the own editor number, the path and
    the previous path quoted. A short write shows its box. */
 int SendAddFileItem(const char *path, const char *previousPath, int charCode);
-/* "@CHECKPROJOPT@" after a save under the same name; a short write shows
-   its warning. */
+/* "@CHECKPROJOPT@" after a save under the same name, by an editor of the
+   shared store that reaches its window; a short write shows its warning. */
 int SendCheckProjOpt(void);
 /* "@CHANGEEDITFILE@" with the code for the file, the file item id, path. */
 int SendChangeEditFile(void);
@@ -366,10 +366,10 @@ int MapEditPosView(void);
 /* Appends a position record for path as the layout requires, under the
    log mutex; a full log writes nothing. 1 written, 0 not. */
 int AddEditPos(const EDITPOSDATA_STRC *record, const char *path);
-/* After the caret or the view of pane moved (topLine: the pane's top
-   line): a record when the top line differs from the one recorded last
-   for that pane. 1 written, -1 nothing to record, 0 not written. */
-int UpdateEditPosOfPane(int pane, int topLine);
+/* After the caret or the view of the active pane moved: a record when its
+   top line differs from the one recorded last for that pane. 1 written,
+   -1 nothing to record, 0 not written. */
+int UpdateEditPos(void);
 /* The log emptied (after open, new and save as). */
 int ClearEditPos(void);
 /* The edited file's bookmarks handed over to the information window
@@ -396,7 +396,8 @@ int StartInfoWindow(void);
 int StartProjectInfoWindow(const char *projectPath);
 /* After open, new and save as: an editor of a project group leaves it for
    a single-file group of its own (handing its bookmarks over first); an
-   editor of a single-file group tells its window "@CHANGEEDITFILE@". */
+   editor of a single-file group tells its window "@CHANGEEDITFILE@". 1
+   done, 0 failed, -1 for an editor without a record in the shared store. */
 int NotifyChangeEditFile(void);
 /* Start-up found the file open in editor editorNo: the frame out of sight,
    then "@INSTACTIVE@" with the thread id and the own editor number. 1

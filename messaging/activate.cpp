@@ -214,8 +214,12 @@ static int SelectJumpStr(DWORD line, int column, const char *text, int textLengt
     s->startLineLen = startLength;
     s->endLineLen = endLength;
     SetSelectFlag();
-    int bytes = endLine == line ? endCol - startCol + 1 : startLength - startCol;
-    return bytes * (int)AppData.tmEdit.tmAveCharWidth;
+    /* the caret stands at the start; the part of the first line after it
+       is kept in view with it */
+    int end = endLine == line ? endCol + 1 : startLength;
+    if (!GetSelectLineText(line, &lineText, &lineLength) || end > lineLength)
+        return 0;
+    return GetStrPixelWidth(lineText, end) - GetStrPixelWidth(lineText, startCol);
 }
 
 /* The caret to column (1 when not positive) of line with the jump text

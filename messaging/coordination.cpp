@@ -120,6 +120,9 @@ static int LeaveProjectGroup(void)
 
 int NotifyChangeEditFile(void)
 {
+    /* Without a record in the shared store the editor is in no group. */
+    if (AppData.editorNo == 0)
+        return -1;
     if (CheckProjectMode())
         return LeaveProjectGroup();
     return OpenInfoWinMailslot() && SendChangeEditFile();

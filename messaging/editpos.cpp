@@ -266,9 +266,11 @@ int AddEditPos(const EDITPOSDATA_STRC *record, const char *path)
     return WithLog(AppendRecords, record, path);
 }
 
-int UpdateEditPosOfPane(int pane, int topLine)
+int UpdateEditPos(void)
 {
-    if (pane < 0 || pane >= QN_PANE_COUNT || (s_log.lastValid[pane] && s_log.last[pane].topLine == topLine))
+    int pane = ActivePane;
+    int topLine = SettingData.paneView[pane].topLine;
+    if (s_log.lastValid[pane] && s_log.last[pane].topLine == topLine)
         return -1;
     const LINEDATA_STRC *first = MemData.lineWindow[pane][0];
     EDITPOSDATA_STRC r = {-1, 0, g_paneCaret[pane].column, g_paneCaret[pane].line, pane, topLine,

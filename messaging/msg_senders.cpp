@@ -90,7 +90,7 @@ int SendAddFileItem(const char *path, const char *previousPath, int charCode)
 
 int SendCheckProjOpt(void)
 {
-    if (!OpenInfoWinMailslot())
+    if (AppData.editorNo == 0 || !OpenInfoWinMailslot())
         return 0;
     if (SendTextTo(NULL, 1, "%s %d %d %s", QN_KW_CHECKPROJOPT, MemData.charCode, AppData.editorNo,
                    TmpFile.fullPath))

@@ -204,6 +204,9 @@ protected:
         ASSERT_EQ(CreateMainWindow(GetModuleHandleA(NULL), &args), 1);
         TakeStartArgs(&args);
         ASSERT_EQ(OpenEditFile(QN_OPEN_STARTUP), 1);
+        // A group number of its own, so no other test's editor writes to
+        // this one's information window.
+        ASSERT_EQ(SetOwnProjectMMFile(kProjectBase + (int)(GetCurrentProcessId() % 40)), 1);
         ASSERT_EQ(SetProjectEntryMMFile(TmpFile.fullPath, 0), 1);
         ReleaseMMFileMutex();
         ASSERT_EQ(StartMailslotPolling(), 1);
@@ -237,6 +240,7 @@ protected:
     }
 
     static const int kLines = 2000;
+    static const int kProjectBase = 900;
     static int Own() { return AppData.editorNo; }
     static int Project() { return AppData.projectNo; }
     // A free project number for another project's window.
@@ -892,6 +896,8 @@ TEST_F(Editor, InformationWindowRequestsOnSavingJoiningAndRegistering)
     handled();
     EXPECT_EQ(AppData.modified, 0);
     EXPECT_EQ(ReadWholeFile(file.c_str()).substr(0, 7), "Qline 1");
+    const std::string checked = Z("@CHECKPROJOPT@ 1 " + std::to_string(Own()) + " " + file);
+    EXPECT_EQ(infoWin.Next(), checked) << "a save under the same name has the window check the project";
     AppData.readOnly = 1;
     Tell("@SAVE@");
     handled();
@@ -904,6 +910,7 @@ TEST_F(Editor, InformationWindowRequestsOnSavingJoiningAndRegistering)
     handled();
     EXPECT_EQ(projectWin.Next(), Z("@BULKCRLFRETURN@ 1"));
     EXPECT_EQ(ReadWholeFile(file.c_str()).substr(0, 15), "Qline 1\nline 2\n");
+    EXPECT_EQ(infoWin.Next(), checked);
 
     // Joining another project's window: the one left hears of it, the
     // bookmarks go and the own record names the new project.
@@ -973,9 +980,14 @@ TEST_F(Editor, EditPositionLogRecordsFileThenPositionsAndStopsSilentlyWhenFull)
     ASSERT_TRUE(log.Open());
     const DWORD n = (DWORD)file.size() + 1, fileRecord = n + 8;
     ASSERT_EQ(MoveCaretToPos(AppData.hwndEdit1, 3, 15, 0), 1);
+    // The view scrolls to top line, then the edit pane reports it.
+    auto scrollTo = [](int top) {
+        SetPaneTopLine(AppData.hwndEdit1, -1, top);
+        return UpdateEditPos();
+    };
 
     // The first view: the file-name record, then the position record.
-    EXPECT_EQ(UpdateEditPosOfPane(0, 10), 1);
+    EXPECT_EQ(scrollTo(10), 1);
     EXPECT_EQ(log.Int(0), (int)n);
     EXPECT_EQ(std::string((const char *)log.Data() + 4), file);
     EXPECT_EQ(log.Int(4 + n), (int)n);
@@ -992,16 +1004,18 @@ TEST_F(Editor, EditPositionLogRecordsFileThenPositionsAndStopsSilentlyWhenFull)
     EXPECT_EQ(infoWin.Next(), Z("@EDITPOS@"));
 
     // A move within the view writes nothing.
-    EXPECT_EQ(UpdateEditPosOfPane(0, 10), -1);
+    ASSERT_EQ(MoveCaretToPos(AppData.hwndEdit1, 1, 12, 0), 1);
+    ASSERT_EQ(SettingData.paneView[0].topLine, 10);
+    EXPECT_EQ(UpdateEditPos(), -1);
     EXPECT_EQ(infoWin.Drain().size(), 0u);
 
     // The next view: a position record only; with bit 1 left set it takes
     // the place of the last one, with the flags cleared it follows it.
-    EXPECT_EQ(UpdateEditPosOfPane(0, 20), 1);
+    EXPECT_EQ(scrollTo(20), 1);
     EXPECT_EQ(log.Head().appendOffset, fileRecord + 32);
     EXPECT_EQ(log.Position(fileRecord).topLine, 20);
     log.Head().flags = 0;
-    EXPECT_EQ(UpdateEditPosOfPane(0, 30), 1);
+    EXPECT_EQ(scrollTo(30), 1);
     EXPECT_EQ(log.Head().appendOffset, fileRecord + 64);
     EXPECT_EQ(log.Position(fileRecord + 32).topLine, 30);
     EXPECT_EQ(log.Position(fileRecord + 32).fileOffset, 4u);
@@ -1010,7 +1024,7 @@ TEST_F(Editor, EditPositionLogRecordsFileThenPositionsAndStopsSilentlyWhenFull)
     std::string other = folder + "b.c";
     lstrcpynA(TmpFile.fullPath, other.c_str(), sizeof(TmpFile.fullPath));
     log.Head().flags = 0;
-    EXPECT_EQ(UpdateEditPosOfPane(0, 40), 1);
+    EXPECT_EQ(scrollTo(40), 1);
     DWORD second = fileRecord + 64;
     EXPECT_EQ(log.Int(second), (int)other.size() + 1);
     EXPECT_EQ(log.Head().fileOffset, second + 4);
@@ -1020,7 +1034,7 @@ TEST_F(Editor, EditPositionLogRecordsFileThenPositionsAndStopsSilentlyWhenFull)
     // after that record is written over.
     log.Head().posOffset = fileRecord;
     log.Head().flags = EDITPOS_RESCAN_FORWARD;
-    EXPECT_EQ(UpdateEditPosOfPane(0, 50), 1);
+    EXPECT_EQ(scrollTo(50), 1);
     EXPECT_EQ(log.Position(fileRecord).topLine, 20) << "the record at P stays";
     EXPECT_EQ(log.Int(fileRecord + 32), (int)other.size() + 1) << "the file changed since that record";
 
@@ -1030,7 +1044,7 @@ TEST_F(Editor, EditPositionLogRecordsFileThenPositionsAndStopsSilentlyWhenFull)
     log.Head().flags = 0;
     int boxes = g_testHooks.messageCount;
     infoWin.Drain();
-    EXPECT_EQ(UpdateEditPosOfPane(0, 60), 0);
+    EXPECT_EQ(scrollTo(60), 0);
     EXPECT_EQ(log.Head().appendOffset, nearEnd);
     EXPECT_EQ(log.Int(nearEnd), 0);
     EXPECT_EQ(g_testHooks.messageCount, boxes);
