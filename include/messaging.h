@@ -215,6 +215,15 @@ int SendClosedInfoWin(void);
 /* "@ADDFILEITEM@": the file's code, the own editor number, the path and
    the previous path quoted. A short write shows its box. */
 int SendAddFileItem(const char *path, const char *previousPath, int charCode);
+/* SendAddFileItem with the frame disabled until the window's "@ADDFIRET@"
+   comes, or QN_INFOWIN_WAIT_MS have passed. 1 sent, 0 not (the frame is
+   enabled again). */
+int SendAddFileItemAndWait(const char *path, const char *previousPath, int charCode);
+/* Called by the mailslot poll: a wait for the information window's answer
+   that has lasted QN_INFOWIN_WAIT_MS ends as if the window were gone (the
+   frame is enabled again; a close that waited for its bookmark data ends
+   the editor). 0 when it ended the editor. */
+int EndOverdueInfoWinWaits(void);
 /* "@CHECKPROJOPT@" after a save under the same name, by an editor of the
    shared store that reaches its window; a short write shows its warning. */
 int SendCheckProjOpt(void);

@@ -101,6 +101,8 @@ void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD ti
     }
     if (GetTickCount() - s_pollStartTick >= QN_INFOWIN_WAIT_MS)
         ReleaseStartErrorMutex();
+    if (!EndOverdueInfoWinWaits())
+        return;
     SetMailslotTimer(window);
 }
 

@@ -106,6 +106,32 @@ int OnAddFileItemMsg(const MAILSLOTMSG *m)
     return 1;
 }
 
+/* Since when the frame waits, disabled, for "@ADDFIRET@", and since when
+   a close waits for "@SAVEMJDATA_OK@"; 0 while nothing waits. */
+static DWORD s_addFileWaitStart;
+static DWORD s_closeWaitStart;
+
+int SendAddFileItemAndWait(const char *path, const char *previousPath, int charCode)
+{
+    if (AppData.hFrame != NULL)
+        EnableWindow(AppData.hFrame, FALSE);
+    if (SendAddFileItem(path, previousPath, charCode)) {
+        s_addFileWaitStart = GetTickCount() | 1;
+        return 1;
+    }
+    if (AppData.hFrame != NULL)
+        EnableWindow(AppData.hFrame, TRUE);
+    return 0;
+}
+
+static void EndAddFileWait(void)
+{
+    s_addFileWaitStart = 0;
+    AppData.addFileWait = 0;
+    if (AppData.hFrame != NULL)
+        EnableWindow(AppData.hFrame, TRUE);
+}
+
 int OnAddFiRetMsg(const MAILSLOTMSG *m)
 {
     int n = m->num[0];
@@ -117,19 +143,39 @@ int OnAddFiRetMsg(const MAILSLOTMSG *m)
     }
     /* An open that waited for the answer is finished here, and otherwise
        a negative n saves the file's status record, once both exist. */
-    AppData.addFileWait = 0;
-    if (AppData.hFrame != NULL)
-        EnableWindow(AppData.hFrame, TRUE);
+    EndAddFileWait();
     return 1;
+}
+
+static int EndCloseWait(void)
+{
+    s_closeWaitStart = 0;
+    g_closeWaitSave = 0;
+    return EndEditorByMessage();
 }
 
 int OnSaveMjDataOkMsg(const MAILSLOTMSG *m)
 {
     (void)m;
-    if (!g_closeWaitSave)
+    return g_closeWaitSave ? EndCloseWait() : 1;
+}
+
+static int IsOverdue(DWORD start)
+{
+    return start != 0 && GetTickCount() - start >= QN_INFOWIN_WAIT_MS;
+}
+
+int EndOverdueInfoWinWaits(void)
+{
+    if (IsOverdue(s_addFileWaitStart))
+        EndAddFileWait();
+    if (!g_closeWaitSave) {
+        s_closeWaitStart = 0;
         return 1;
-    g_closeWaitSave = 0;
-    return EndEditorByMessage();
+    }
+    if (s_closeWaitStart == 0)
+        s_closeWaitStart = GetTickCount() | 1;
+    return IsOverdue(s_closeWaitStart) ? EndCloseWait() : 1;
 }
 
 /* A project run of the own project is over. */

@@ -1083,4 +1083,24 @@ TEST_F(Editor, LeavingAProjectGroupHandsTheBookmarksOverAndStartsAWindowOfItsOwn
     WriteToSlot(SlotName(true, Project()), Z("@STANDIN-QUIT@"));
 }
 
+// ---- Waits for the information window are bounded ----
+
+TEST_F(Editor, AnswersThatNeverComeAreWaitedForTenSecondsAtMost)
+{
+    Slot infoWin(SlotName(true, Project()));
+    ASSERT_EQ(SendAddFileItemAndWait(TmpFile.fullPath, "", 1), 1);
+    EXPECT_FALSE(IsWindowEnabled(AppData.hFrame)) << "the frame waits for the registration's answer";
+    DWORD start = GetTickCount();
+    Pump(2000);
+    g_closeWaitSave = 1;  // a close waits for the bookmark data's answer
+    ASSERT_TRUE(PumpUntil([] { return IsWindowEnabled(AppData.hFrame) != 0; }, 15000));
+    DWORD waited = GetTickCount() - start;
+    EXPECT_GE(waited, 9500u);
+    EXPECT_LT(waited, 11500u);
+    ASSERT_TRUE(IsWindow(AppData.hFrame));
+    EXPECT_TRUE(PumpUntil([] { return !IsWindow(AppData.hFrame); }, 5000)) << "the close went on";
+    EXPECT_GE(GetTickCount() - start, 11500u);
+    EXPECT_EQ(g_closeWaitSave, 0);
+}
+
 }  // namespace

@@ -156,9 +156,9 @@ static void RepaintEditPanes(void)
 }
 
 /* The information window follows a save: a new name is registered with
-   the project's window (the frame waits, disabled, for its answer) or
-   moves the editor to a group of its own; the same name has the window
-   check the project's options. */
+   the project's window (the frame waits, disabled, a bounded time for its
+   answer) or moves the editor to a group of its own; the same name has the
+   window check the project's options. */
 static void TellInfoWindowOfSave(const SAVEDPATH *old, const SAVEOPTION *choice, int renamed)
 {
     if (!renamed) {
@@ -169,9 +169,7 @@ static void TellInfoWindowOfSave(const SAVEDPATH *old, const SAVEOPTION *choice,
         NotifyChangeEditFile();
         return;
     }
-    EnableWindow(AppData.hFrame, FALSE);
-    if (!SendAddFileItem(TmpFile.fullPath, old->fullPath, choice->charCode))
-        EnableWindow(AppData.hFrame, TRUE);
+    SendAddFileItemAndWait(TmpFile.fullPath, old->fullPath, choice->charCode);
 }
 
 static void FinishSave(const SAVEDPATH *old, const SAVEOPTION *choice, const char *done)
