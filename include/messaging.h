@@ -6,6 +6,7 @@
 #ifndef MESSAGING_H
 #define MESSAGING_H
 
+#include <stdarg.h>
 #include "qn_records.h"
 
 #define QN_MAILSLOT_NAME_SIZE 300
@@ -135,6 +136,7 @@ int WriteInfoWinMailslot(const char *text, int bytes);
 /* Formats a message into out (size bytes): 1 + its length (the bytes to
    write with the NUL), or 0 with out empty when it does not fit. */
 int FormatMailslotText(char *out, int size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+int FormatMailslotTextV(char *out, int size, const char *format, va_list args);
 
 /* ---- Polling the own mailslot (timer 4) ---- */
 

@@ -145,16 +145,22 @@ int SendInfoWinMailslotOnce(int projectNo, const char *message, int length)
     return WriteOnce(OpenDifferentInfoWinMailslot(projectNo), message, length);
 }
 
-int FormatMailslotText(char *out, int size, const char *format, ...)
+int FormatMailslotTextV(char *out, int size, const char *format, va_list args)
 {
     if (size <= 0)
         return 0;
-    va_list args;
-    va_start(args, format);
     int n = _vsnprintf(out, (size_t)size, format, args);
-    va_end(args);
     if (n >= 0 && n < size)
         return n + 1;
     out[0] = 0;
     return 0;
+}
+
+int FormatMailslotText(char *out, int size, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int bytes = FormatMailslotTextV(out, size, format, args);
+    va_end(args);
+    return bytes;
 }

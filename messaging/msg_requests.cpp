@@ -160,9 +160,10 @@ int OnSaveMjDataOkMsg(const MAILSLOTMSG *m)
     return g_closeWaitSave ? EndCloseWait() : 1;
 }
 
+/* A start of 0 means no wait; a start made odd may lie a tick ahead. */
 static int IsOverdue(DWORD start)
 {
-    return start != 0 && GetTickCount() - start >= QN_INFOWIN_WAIT_MS;
+    return start != 0 && (LONG)(GetTickCount() - start) >= QN_INFOWIN_WAIT_MS;
 }
 
 int EndOverdueInfoWinWaits(void)

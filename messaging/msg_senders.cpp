@@ -30,11 +30,11 @@ static int SendTextTo(HANDLE handle, int withNul, const char *format, ...)
     char text[QN_MAILSLOT_PATH_TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    int n = _vsnprintf(text, sizeof(text), format, args);
+    int bytes = FormatMailslotTextV(text, sizeof(text), format, args);
     va_end(args);
-    if (n < 0 || n >= (int)sizeof(text))
+    if (bytes == 0)
         return 0;
-    int bytes = withNul ? n + 1 : n;
+    bytes -= withNul ? 0 : 1;
     return handle != NULL ? WriteMailslot(handle, text, bytes) : WriteInfoWinMailslot(text, bytes);
 }
 

@@ -88,13 +88,13 @@ int QueueInfoWinText(int projectNo, const char *format, ...)
     char text[QN_MAILSLOT_TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    int n = _vsnprintf(text, sizeof(text), format, args);
+    int bytes = FormatMailslotTextV(text, sizeof(text), format, args);
     va_end(args);
-    if (n < 0 || n >= (int)sizeof(text))
+    if (bytes == 0)
         return 0;
     if (projectNo < 0 || projectNo == (int)AppData.projectNo)
-        return EntrySendInfoWinMailslot(text, n + 1);
-    return EntrySendDifferentInfoWinMailslot(projectNo, text, n + 1);
+        return EntrySendInfoWinMailslot(text, bytes);
+    return EntrySendDifferentInfoWinMailslot(projectNo, text, bytes);
 }
 
 void CALLBACK SendInfoWinQueueTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)

@@ -100,18 +100,35 @@ inline int ProjectNumberOf(const std::string &cmdLine)
     return at == std::string::npos ? -1 : atoi(cmdLine.c_str() + at + 5);
 }
 
-inline void QuitStandin(int projectNo)
+// The Windows user's mailslot of an editor ('w') or of a project's
+// information window ('i'); empty when the user name cannot be had.
+inline std::string UserSlotName(char kind, int number)
 {
     char user[256], name[512];
     DWORD size = sizeof(user);
-    ASSERT_TRUE(GetUserNameA(user, &size));
-    _snprintf(name, sizeof(name), "\\\\.\\mailslot\\QN171i%d%s", projectNo, user);
-    HANDLE slot = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(slot, INVALID_HANDLE_VALUE);
-    const char quit[] = "@STANDIN-QUIT@";
+    if (!GetUserNameA(user, &size))
+        return "";
+    _snprintf(name, sizeof(name), "\\\\.\\mailslot\\QN171%c%d%s", kind, number, user);
+    name[sizeof(name) - 1] = 0;
+    return name;
+}
+
+// One message of bytes written to the slot of name; 1 when all went.
+inline int WriteToSlot(const std::string &name, const std::string &bytes)
+{
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
+                           NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
     DWORD wrote = 0;
-    EXPECT_TRUE(WriteFile(slot, quit, sizeof(quit), &wrote, NULL));
-    CloseHandle(slot);
+    BOOL ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &wrote, NULL);
+    CloseHandle(h);
+    return ok && wrote == bytes.size();
+}
+
+inline void QuitStandin(int projectNo)
+{
+    EXPECT_TRUE(WriteToSlot(UserSlotName('i', projectNo), std::string("@STANDIN-QUIT@", 15)));
 }
 
 // Milliseconds since path was created.

@@ -13,38 +13,11 @@ namespace {
 // The first editor of a fresh store has number 1.
 const int kEditorNo = 1;
 
-int WriteToEditor(int editorNo, const std::string &bytes)
-{
-    char user[256], name[512];
-    DWORD size = sizeof(user);
-    if (!GetUserNameA(user, &size))
-        return 0;
-    _snprintf(name, sizeof(name), "\\\\.\\mailslot\\QN171w%d%s", editorNo, user);
-    HANDLE slot = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (slot == INVALID_HANDLE_VALUE)
-        return 0;
-    DWORD wrote = 0;
-    BOOL ok = WriteFile(slot, bytes.data(), (DWORD)bytes.size(), &wrote, NULL);
-    CloseHandle(slot);
-    return ok && wrote == bytes.size();
-}
-
 // Has the stand-in of project write text (with its NUL) to the editor.
 int StandinSends(int project, const std::string &text)
 {
-    char user[256], name[512];
-    DWORD size = sizeof(user);
-    if (!GetUserNameA(user, &size))
-        return 0;
-    _snprintf(name, sizeof(name), "\\\\.\\mailslot\\QN171i%d%s", project, user);
     std::string script = "@STANDIN-SEND@ " + std::to_string(kEditorNo) + " " + text;
-    HANDLE slot = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (slot == INVALID_HANDLE_VALUE)
-        return 0;
-    DWORD wrote = 0;
-    BOOL ok = WriteFile(slot, script.c_str(), (DWORD)script.size() + 1, &wrote, NULL);
-    CloseHandle(slot);
-    return ok;
+    return WriteToSlot(UserSlotName('i', project), script + std::string(1, '\0'));
 }
 
 // How often the stand-in logged line.
@@ -164,7 +137,7 @@ TEST(GuiProtocol, AnswersThatCannotBeDeliveredFillTheirQueueAndTheNextShowsTheBo
     // wait in the other windows' queue.
     std::string ask = "@ACTIVE@ 1 0001 0000 1 " + std::to_string(project + 1000);
     for (int i = 0; i <= 200; i++)
-        ASSERT_TRUE(WriteToEditor(kEditorNo, ask + std::string(1, '\0')));
+        ASSERT_TRUE(WriteToSlot(UserSlotName('w', kEditorNo), ask + std::string(1, '\0')));
     HWND box = WaitMessageBox(pi.dwProcessId, NULL, kWaitMs);
     ASSERT_NE(box, nullptr) << "no overflow box";
     char shown[512] = "";

@@ -108,18 +108,6 @@ std::string Z(const std::string &text)
     return text + std::string(1, '\0');
 }
 
-int WriteToSlot(const std::string &name, const std::string &bytes)
-{
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
-                           NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    DWORD wrote = 0;
-    BOOL ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &wrote, NULL);
-    CloseHandle(h);
-    return ok && wrote == bytes.size();
-}
-
 // The stand-in information window of one project, a process of its own.
 struct StandIn {
     PROCESS_INFORMATION pi = {};
@@ -314,6 +302,7 @@ TEST_F(Editor, EverySentKeywordRoundTrips)
     const std::string own = std::to_string(Own());
     const std::string project = std::to_string(Project());
     const char *strings[4] = {"pre.bat", "cc", "-c a.c", "tags"};
+    const std::string longLine(32768 - 523, 'x');  // the longest line that still fits is one byte shorter
     const struct {
         const char *name;
         std::function<int()> send;
@@ -373,6 +362,11 @@ TEST_F(Editor, EverySentKeywordRoundTrips)
         {"SCHFILE", [] { return SendSchFile(1); }, &infoWin, Z("@SCHFILE@ 1 " + path), "dt", {{1}, {path}}},
         {"SCHLINE", [] { return SendSchLine(NULL, 120, "abc def", 7, 2, 5, 3); }, &infoWin,
          Z("@SCHLINE@ 0005000000020003 (120): abc def\r\n"), "wt", {{}, {"0005000000020003", "(120): abc def\r\n"}}},
+        {"SCHLINE with its own CR LF", [] { return SendSchLine(NULL, 1, "x\r\n", 3, 1, 1, 1); }, &infoWin,
+         Z("@SCHLINE@ 0001000000010001 (1): x\r\n"), "wt", {{}, {"0001000000010001", "(1): x\r\n"}}},
+        {"SCHLINE too long", [&] { return SendSchLine(NULL, 5, longLine.c_str(), (int)longLine.size(), 3, 7, 9); },
+         &infoWin, Z("@SCHLINE@ 0007000000010000 (5): マッチデータが長すぎます。\r\n"), "wt",
+         {{}, {"0007000000010000", "(5): マッチデータが長すぎます。\r\n"}}},
         {"SEARCHEND", [] { return SendSearchEnd(NULL, 17); }, &infoWin, Z("@SEARCHEND@ 17"), "d", {{17}, {}}},
         {"SEARCHEND refusal without NUL", [] { return SendSearchEnd(NULL, -2); }, &infoWin, "@SEARCHEND@ -2", "d",
          {{-2}, {}}},
