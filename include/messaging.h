@@ -150,8 +150,9 @@ void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD ti
 /* Stops the poll and closes the own mailslot. */
 void CloseEditorMailslot(void);
 /* Reads and acts on the next message of size bytes (GetMailslotInfo's
-   size, unsigned); 0 when the message ended the editor, else 1. A message
-   above QN_MAILSLOT_MESSAGE_MAX bytes is read and dropped. */
+   size, unsigned); 0 when the message ended the editor, -1 when it could
+   not be read (no memory for it), else 1. A message above
+   QN_MAILSLOT_MESSAGE_MAX bytes is read and dropped. */
 int ReadMailslotMessage(DWORD size);
 
 /* ---- Received messages ---- */

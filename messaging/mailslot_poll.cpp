@@ -63,7 +63,7 @@ int ReadMailslotMessage(DWORD size)
     DWORD got = 0;
     char *text = ReadMessageBytes(size, bytes, &got);
     if (text == NULL)
-        return 1;
+        return -1;
     int alive = oversize || DispatchMailslotMessage(text, got);
     free(text);
     return alive;
@@ -90,8 +90,11 @@ void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD ti
     int failed = 0;
     while (PeekMailslot(&size, &failed)) {
         ReleaseStartErrorMutex();
-        if (!ReadMailslotMessage(size))
+        int read = ReadMailslotMessage(size);
+        if (read == 0)
             return;
+        if (read < 0)
+            break;  /* a message that cannot be read now is tried again at the next tick */
     }
     if (failed) {
         char error[512];
