@@ -247,10 +247,11 @@ static void ActivateAndJump(int queued, int column, int length, int line, int pr
     SendActiveOk(queued, project);
 }
 
-/* The frame comes up (unless it is to stay where it is). */
+/* The frame comes up out of the background-only view (unless it is to stay
+   where it is). */
 static void ShowFrameForActivation(void)
 {
-    /* The background-only view is left here once it exists. */
+    ExitHaikeiEnjoy();
     if (AppData.skipActivate) {
         AppData.skipActivate = 0;
         return;

@@ -1,11 +1,12 @@
 /* The frame placed beside the information window: "@MOVEWINDOW@" in both
-   directions. The window tells where it stands and on which side the
+   directions, and the window's request to leave the background-only view. The window tells where it stands and on which side the
    frame goes; a position that arrives while the frame is minimised or
    maximised is kept and applied once the frame is restored. The frame
    keeps its width and takes the window's top and height. Writes
    APPDATA.dockSide. */
 #include "msg_local.h"
 #include "shell.h"
+#include "view.h"
 
 #define QN_DOCK_LEFT_OF   1   /* the frame left of the rectangle */
 #define QN_DOCK_RIGHT_OF  2   /* the frame right of it */
@@ -78,4 +79,11 @@ int SendMoveWindowInfoWin(const RECT *frame, int side)
         return 0;
     return QueueInfoWinText(-1, "%s %d %d %d %d %d", QN_KW_MOVEWINDOW, (int)frame->left, (int)frame->top,
                             (int)frame->right, (int)frame->bottom, side);
+}
+
+int OnBulkHaikeiEndMsg(const MAILSLOTMSG *m)
+{
+    (void)m;
+    ExitHaikeiEnjoy();
+    return 1;
 }

@@ -52,7 +52,7 @@ static const struct {
     {QN_KW_COMPILEDATA, "dt", NULL},                   /* option bits, the 0x08-ended strings */
     {QN_KW_TELNETCOMPILEEND, "d", OnTelnetCompileEndMsg},
     {QN_KW_BULKHAIKEIENJOY, "", NULL},
-    {QN_KW_BULKHAIKEIEND, "", NULL},
+    {QN_KW_BULKHAIKEIEND, "", OnBulkHaikeiEndMsg},
     {QN_KW_BULKCRLF, "ddd", OnBulkCrlfMsg},            /* project, code, newline */
 };
 

@@ -44,8 +44,9 @@ int OnDelFileItemMsg(const MAILSLOTMSG *m);
 int OnSetMarkJumpMsg(const MAILSLOTMSG *m);
 int OnDeleteMarkJumpMsg(const MAILSLOTMSG *m);
 
-/* Frame placement (framedock.cpp). */
+/* Frame placement and the background-only view (framedock.cpp). */
 int OnMoveWindowMsg(const MAILSLOTMSG *m);
+int OnBulkHaikeiEndMsg(const MAILSLOTMSG *m);
 
 /* Editors among themselves (msg_editors.cpp). */
 int OnKeyCustomMsg(const MAILSLOTMSG *m);

@@ -191,7 +191,7 @@ protected:
         CreateEditFileMutex(args.longPath);
         ASSERT_EQ(CreateMainWindow(GetModuleHandleA(NULL), &args), 1);
         TakeStartArgs(&args);
-        ASSERT_EQ(OpenEditFile(QN_OPEN_STARTUP), 1);
+        ASSERT_EQ(OpenEditFile(QN_OPEN_STARTUP, NULL), 1);
         // A group number of its own, so no other test's editor writes to
         // this one's information window.
         ASSERT_EQ(SetOwnProjectMMFile(kProjectBase + (int)(GetCurrentProcessId() % 40)), 1);
