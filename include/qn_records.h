@@ -261,6 +261,16 @@ typedef struct APPDATA {
     int   compileJob;         /* a compile runs or its save round is pending */
     int   activeSent;         /* an "@ACTIVE@" handshake waits for its answer */
     int   modelessOpen;       /* a modeless dialog of a command is open */
+    /* ---- Messaging: activation, placement and the information window's requests ---- */
+    int   tidWait;            /* an activation waits for an information window's "@TIDSETOK@" */
+    int   tidInstWait;        /* an activation waits for another editor's "@TIDSETOK@" */
+    int   activateProject;    /* the project whose window asked for the waiting activation, -1 the own */
+    int   skipActivate;       /* the next activation leaves the frame where it is (then cleared) */
+    int   dockSide;           /* 1: the information window is right of the frame, 2: left of it */
+    int   dockModeSeen;       /* the information window's first "@MOVEWINDOW@" (the side only) came */
+    int   closeByInfoWin;     /* the information window asked for the close: the farewell is "@CLOSEOK@" */
+    int   addFileWait;        /* an open or save waits for the information window's "@ADDFIRET@" */
+    int   markSetting;        /* a bookmark request waits for the information window's "@SETMARKJUMP@" */
 } APPDATA;
 
 /* The view of one edit pane on the text: the line in its first row and how

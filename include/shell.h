@@ -234,6 +234,12 @@ int MakeMainWindowTitle(char *out, int size, const FILEPATH *path, int modified)
 /* Gives the frame the title of TmpFile.filePath; 1 when it changed, 0 when
    it was already right or the document has no name yet. */
 int SetMainWindowTitle(void);
+/* A close is in progress (the frame's close or the information window's
+   request, while they save), and bookmark data were handed to the
+   information window while closing: the frame then stays until its
+   "@SAVEMJDATA_OK@". */
+extern int g_closing;
+extern int g_closeWaitSave;
 /* Releases what the process holds, in the order the frame's end requires;
    releaseEntry 1 removes this editor's file-name record from the shared
    table. An editor that handed its file over gives back only its own
