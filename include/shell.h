@@ -76,6 +76,9 @@ int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args);
 /* Shows text in the message pane; timed texts are cleared after 5 seconds.
    NULL or a text of QN_STATUS_TEXT_SIZE bytes or more is ignored. Returns 0. */
 int SetStatusText(const char *text, int timed);
+/* Shows string-table entry id (at most 128 bytes) timed; with beep the
+   refusal beep too. Returns 0. */
+int SetStatusMsgFromResource(UINT id, int beep);
 /* Refreshes the pane of the undo log's remaining space ("%d%%", "***%" while
    recording is off); reset forgets the text shown last. */
 void SetStatusUndoRest(int reset);
