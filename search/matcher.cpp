@@ -147,9 +147,11 @@ static void SetWildUnits(WILDLINE *w, const BYTE *map)
             norm += *e & 0x0F;
             stored += *e >> 4;
         }
+        w->stored[w->length] = stored;
     }
     w->unit[w->length] = 1;  /* the end is a boundary */
-    w->stored[w->length] = w->length;
+    if (map == NULL)
+        w->stored[w->length] = w->length;
 }
 
 /* The end of the segment placed at p, or -1. */
