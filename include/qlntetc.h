@@ -82,6 +82,10 @@ int GetLDataSpace(int length);
 /* The record at a cache offset, its page loaded (mode 1), or NULL when the
    page cannot be had or the record would not lie inside its page. */
 TMPCACHE_LINEHEAD *GetTmpCacheLine(DWORD offset);
+/* The same for walks along the chain: through *page when offset lies in it
+   (a page the caller looked up last, so still in memory), else through a new
+   lookup that *page then holds (NULL first). Saves the lookup per line. */
+TMPCACHE_LINEHEAD *GetTmpCacheLineNear(BYTE **page, DWORD offset);
 /* Writes a new record (|length| bytes, at most QN_MAX_LINE_LENGTH; a
    negative length reserves the bytes without copying text) at
    TPALLCACHE_MNG.appendOffset and links it between prevOffset and
@@ -185,6 +189,20 @@ int CheckCharType(const BYTE *text, int length, int pos);
 /* Reverses length bytes of text in place character by character, a
    double-byte character kept whole. Returns 1. */
 int SwapMultiStr(char *text, int length);
+
+/* A text prepared for MayHoldSchText. */
+typedef struct SCHPRESCAN {
+    BYTE needle[QN_SCH_RUNSTR_SIZE];   /* folded when fold */
+    int  length;
+    int  fold;                         /* ASCII case folded */
+    int  shift[256];
+} SCHPRESCAN;
+void PrepareSchPrescan(SCHPRESCAN *s, const BYTE *needle, int length, int fold);
+/* 1 when s was prepared from this needle and fold. */
+int IsSchPrescanOf(const SCHPRESCAN *s, const BYTE *needle, int length, int fold);
+/* 0 when the bytes cannot hold the text (compared byte by byte, case
+   folded with fold, character boundaries not looked at); 1 when they may. */
+int MayHoldSchText(const SCHPRESCAN *s, const BYTE *text, int length);
 
 /* The fuzzy position map written by CnvFuzzyStr: one entry per character of
    the normalised text, its high nibble the bytes the character has in the

@@ -71,6 +71,9 @@ int PrepareSchPattern(char *text, short *length, int option, HGLOBAL *pattern, i
    Returns the bytes saved, or -1 when nothing was convertible: the text is
    then unchanged and the map the identity. */
 int CnvFuzzyStr(char *text, int length, BYTE *map);
+/* 1 when fuzzy normalisation could change the text (only characters with
+   lead byte 0x81 to 0x83 are convertible). */
+int HasFuzzyChar(const BYTE *text, int length);
 /* Word kinds: of one byte (9 letters, digits, '_' and '`'; 11 half-width
    kana 0xA6-0xDF; 0 others) and of a pair (2 hiragana, 3 katakana, 4
    full-width small letters, 5 full-width digits, 7 the prolonged sound

@@ -20,6 +20,7 @@ typedef struct SCHLINEPAT {
     int   length;
     int   option;
     const WILDSTR_STRC *pieces;      /* the compiled wildcard pattern, NULL plain */
+    SCHPRESCAN prescan;              /* the plain pattern, case folded */
 } SCHLINEPAT;
 
 /* A hit: its line and stored columns. */
@@ -45,22 +46,28 @@ static void PreparePlainPattern(SCHLINEPAT *p, const char *text, int length, int
     }
     if (!(option & SCHOPT_DIST))
         StrCnvUpperToLower2(p->text, p->length);
+    PrepareSchPrescan(&p->prescan, (const BYTE *)p->text, p->length, 1);
 }
 
 /* The text a plain pattern is compared with: the stored line, or its
-   normalised copy in s_work with s_map (fuzzy). Returns its length. */
-static int CompareText(const SCHLINEPAT *p, const BYTE *text, int length, const BYTE **out)
+   normalised copy in s_work, *mapped telling that s_map leads back from it.
+   Returns its length, or -1 when the line cannot hold the pattern. */
+static int CompareText(const SCHLINEPAT *p, const BYTE *text, int length, const BYTE **out, int *mapped)
 {
     *out = text;
-    if (!(p->option & SCHOPT_AIMAI) && (p->option & SCHOPT_DIST))
+    *mapped = (p->option & SCHOPT_AIMAI) && HasFuzzyChar(text, length);
+    int fold = !(p->option & SCHOPT_DIST);
+    if (!*mapped && !fold)
         return length;
+    if (!*mapped && !MayHoldSchText(&p->prescan, text, length))
+        return -1;
     memcpy(s_work, text, (size_t)length);
     int n = length;
-    if (p->option & SCHOPT_AIMAI) {
+    if (*mapped) {
         int saved = CnvFuzzyStr((char *)s_work, length, s_map);
         n -= saved > 0 ? saved : 0;
     }
-    if (!(p->option & SCHOPT_DIST))
+    if (fold)
         StrCnvUpperToLower2((char *)s_work, n);
     *out = s_work;
     return n;
@@ -69,11 +76,10 @@ static int CompareText(const SCHLINEPAT *p, const BYTE *text, int length, const 
 /* An occurrence at normalised column c accepted: its stored column and
    length, or 0 when it cannot be mapped or fails the word edges. */
 static int AcceptOccurrence(const SCHLINEPAT *p, const BYTE *text, int length, const BYTE *work, int n, int c,
-                            SCHHIT *hit)
+                            int mapped, SCHHIT *hit)
 {
     int column = c, len = p->length;
-    if ((p->option & SCHOPT_AIMAI) && (len = GetSchStrSize(s_map, (const char *)work, n, c, p->length, &column,
-                                                           NULL)) < 0)
+    if (mapped && (len = GetSchStrSize(s_map, (const char *)work, n, c, p->length, &column, NULL)) < 0)
         return 0;
     if ((p->option & (SCHOPT_LEFTWORD | SCHOPT_RIGHTWORD)) &&
         !CheckWordEdge(text, length, text + column, len, p->option))
@@ -88,8 +94,11 @@ static int MatchLineForward(const SCHLINEPAT *p, const BYTE *text, int length, i
     if (p->pieces)
         return WildStrMatch(p->text, p->pieces, text, length, from, p->option, &hit->column, &hit->length);
     const BYTE *work;
-    int n = CompareText(p, text, length, &work);
-    if ((p->option & SCHOPT_AIMAI) && from > 0)
+    int mapped;
+    int n = CompareText(p, text, length, &work, &mapped);
+    if (n < 0)
+        return 0;
+    if (mapped && from > 0)
         from = GetSchCaretPos(s_map, from + 1) - 1;
     for (;;) {
         const char *at = BmStrSearch(p->text, p->length, from, (const char *)work, n, *cont);
@@ -97,7 +106,7 @@ static int MatchLineForward(const SCHLINEPAT *p, const BYTE *text, int length, i
         if (at == NULL)
             return 0;
         int c = (int)(at - (const char *)work);
-        if (AcceptOccurrence(p, text, length, work, n, c, hit))
+        if (AcceptOccurrence(p, text, length, work, n, c, mapped, hit))
             return 1;
         from = c + 1;
     }
@@ -124,9 +133,12 @@ static int MatchLineBackward(const SCHLINEPAT *p, const BYTE *text, int length, 
         return 1;
     }
     const BYTE *work;
-    int n = CompareText(p, text, length, &work);
+    int mapped;
+    int n = CompareText(p, text, length, &work, &mapped);
+    if (n < 0)
+        return 0;
     int nlimit = limit < 0 ? n - 1 : limit;
-    if ((p->option & SCHOPT_AIMAI) && limit >= 0)
+    if (mapped && limit >= 0)
         nlimit = GetSchCaretPos(s_map, limit + 2) - 2;
     while (nlimit >= p->length - 1) {
         const char *at = BmStrBackSearch(p->text, p->length, nlimit, (const char *)work, n, *cont);
@@ -134,7 +146,7 @@ static int MatchLineBackward(const SCHLINEPAT *p, const BYTE *text, int length, 
         if (at == NULL)
             return 0;
         int c = (int)(at - (const char *)work);
-        if (AcceptOccurrence(p, text, length, work, n, c, hit))
+        if (AcceptOccurrence(p, text, length, work, n, c, mapped, hit))
             return 1;
         nlimit = c + p->length - 2;
     }
@@ -147,8 +159,9 @@ static int WalkDown(const SCHLINEPAT *p, DWORD line, DWORD offset, int from, int
 {
     DWORD first = line;
     int cont = 0;
+    BYTE *page = NULL;
     while (offset != 0) {
-        const TMPCACHE_LINEHEAD *head = GetTmpCacheLine(offset);
+        const TMPCACHE_LINEHEAD *head = GetTmpCacheLineNear(&page, offset);
         if (head == NULL)
             return 0;
         if (rangeStop && line > first && head->areaSelNo != 0)
@@ -170,8 +183,9 @@ static int WalkDown(const SCHLINEPAT *p, DWORD line, DWORD offset, int from, int
 static int WalkUp(const SCHLINEPAT *p, DWORD line, DWORD offset, int limit, int rangeStop, SCHHIT *hit)
 {
     int cont = 0;
+    BYTE *page = NULL;
     while (offset != 0) {
-        const TMPCACHE_LINEHEAD *head = GetTmpCacheLine(offset);
+        const TMPCACHE_LINEHEAD *head = GetTmpCacheLineNear(&page, offset);
         if (head == NULL)
             return 0;
         if (limit >= -1 && MatchLineBackward(p, (const BYTE *)(head + 1), head->length, limit, &cont, hit)) {

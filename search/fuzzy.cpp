@@ -103,3 +103,40 @@ int CnvFuzzyStr(char *text, int length, BYTE *map)
         t[to] = 0;
     return converted ? length - to : -1;
 }
+
+/* 1 when a byte of 0x80 to 0x83 occurs, four bytes at a time: bytes of
+   that range become 0 to 3 under ^ 0x80, and a byte below 4 is seen by the
+   borrow test. */
+static int HasByte80To83(const BYTE *text, int length)
+{
+    int i = 0;
+    for (; i + 4 <= length; i += 4) {
+        DWORD w;
+        memcpy(&w, text + i, 4);
+        w ^= 0x80808080u;
+        if ((w - 0x04040404u) & ~w & 0x80808080u)
+            return 1;
+    }
+    for (; i < length; i++) {
+        if (text[i] >= 0x80 && text[i] <= 0x83)
+            return 1;
+    }
+    return 0;
+}
+
+int HasFuzzyChar(const BYTE *text, int length)
+{
+    if (!HasByte80To83(text, length))
+        return 0;
+    for (int at = 0; at < length;) {
+        BYTE c = text[at];
+        if (!IsSchLeadByte(c)) {
+            at++;
+            continue;
+        }
+        if (c <= 0x83 && at + 1 < length)
+            return 1;
+        at += 2;
+    }
+    return 0;
+}

@@ -187,6 +187,27 @@ static int FirstSegmentFit(const WILDLINE *w, const char *pattern, const WILDSTR
     return -1;
 }
 
+/* 0 when the stored line cannot hold the longest literal piece. */
+static int MayHoldLongestPiece(const char *pattern, const WILDSTR_STRC *pieces, const BYTE *line, int length, int fold)
+{
+    static SCHPRESCAN scan;
+    int best = -1, bestLen = 0, at = 0;
+    for (int i = 0; i < pieces->count; i++) {
+        int len = pieces->piece[i] & WILD_LENGTH_MASK;
+        if (len > bestLen) {
+            best = at;
+            bestLen = len;
+        }
+        at += len + 1;
+    }
+    if (best < 0)
+        return 1;
+    const BYTE *needle = (const BYTE *)pattern + best;
+    if (!IsSchPrescanOf(&scan, needle, bestLen, fold))
+        PrepareSchPrescan(&scan, needle, bestLen, fold);
+    return MayHoldSchText(&scan, line, length);
+}
+
 int WildStrMatch(const char *pattern, const WILDSTR_STRC *pieces, const BYTE *line, int length, int start,
                  int option, int *column, int *matchLength)
 {
@@ -209,14 +230,18 @@ int WildStrMatch(const char *pattern, const WILDSTR_STRC *pieces, const BYTE *li
         if (start >= length)
             return 0;
     }
+    /* a line without the pattern's longest piece is passed over uncopied */
+    int fuzzy = (option & SCHOPT_AIMAI) && HasFuzzyChar(line, length);
+    if (!fuzzy && !MayHoldLongestPiece(pattern, pieces, line, length, !(option & SCHOPT_DIST)))
+        return 0;
     /* the compared text */
     WILDLINE *w = &s_wild;
     const BYTE *map = NULL;
     w->text = line;
     w->length = length;
-    if ((option & SCHOPT_AIMAI) || !(option & SCHOPT_DIST)) {
+    if (fuzzy || !(option & SCHOPT_DIST)) {
         memcpy(s_wildCopy, line, (size_t)length);
-        if (option & SCHOPT_AIMAI) {
+        if (fuzzy) {
             int saved = CnvFuzzyStr((char *)s_wildCopy, length, s_wildMap);
             w->length = length - (saved > 0 ? saved : 0);
             map = s_wildMap;

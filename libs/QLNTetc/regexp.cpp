@@ -15,6 +15,8 @@
 #include "etc_sjis.h"
 #include "oniguruma.h"
 
+extern "C" int EtcRegexRequiredText(const regex_t *reg, const unsigned char **text, int *length, unsigned *distMax);
+
 #define REGEXP_FIRST_WINDOW   (64 * 1024)        /* bytes of the first window's starting lines */
 #define REGEXP_MAX_WINDOW     (4 * 1024 * 1024)  /* the starting lines of later windows grow to this */
 #define REGEXP_LOOKAHEAD      (64 * 1024)        /* bytes behind them a match may run into at first */
@@ -52,6 +54,9 @@ typedef struct AUTOMATON {
     int   spanLines;
     unsigned long retries;     /* the retry limit in force, grown as the clock allows */
     DWORD deadline;            /* GetTickCount at which the running search gives up */
+    const BYTE *required;      /* the text every match holds, within one line; NULL none known */
+    int   requiredLen;
+    unsigned requiredDist;     /* bytes from a match's start to the required text, at most */
     int   kept;                /* the window holds the last match and keptBeg/keptEnd its groups */
     int   keptBeg[REGEXP_GROUPS];
     int   keptEnd[REGEXP_GROUPS];
@@ -119,6 +124,15 @@ int InitAndCreateAutomaton(const char *pattern, int caseFlag, char *errorText, i
     s_auto.replaceMode = replaceMode;
     s_auto.spanLines = spanLines;
     s_auto.retries = REGEXP_FIRST_RETRIES;
+    const unsigned char *required;
+    int requiredLen;
+    unsigned dist;
+    if (EtcRegexRequiredText(s_auto.reg, &required, &requiredLen, &dist) &&
+        memchr(required, '\n', (size_t)requiredLen) == NULL) {
+        s_auto.requiredDist = dist;
+        s_auto.required = required;
+        s_auto.requiredLen = requiredLen;
+    }
     if (groupCount)
         *groupCount = onig_number_of_captures(s_auto.reg);
     *errorCode = 0;
@@ -152,13 +166,22 @@ static int GrowWindow(REGEXP_WINDOW *w, int bytes, int lines)
     return 1;
 }
 
+/* The bytes a line takes in a window: its text and the "\n" of its end. */
+static int WindowBytes(const TMPCACHE_LINEHEAD *head, int *textLen)
+{
+    const BYTE *text = (const BYTE *)(head + 1);
+    int stored = head->length;
+    *textLen = stored >= 2 && text[stored - 2] == '\r' && text[stored - 1] == '\n' ? stored - 2 : stored;
+    return *textLen + (head->nextOffset != 0 ? 1 : 0);
+}
+
 /* Appends the line of record head at offset. 0 when no memory. */
 static int AppendWindowLine(REGEXP_WINDOW *w, const TMPCACHE_LINEHEAD *head, DWORD lineNo, DWORD offset)
 {
     const BYTE *text = (const BYTE *)(head + 1);
     int stored = head->length;
-    int textLen = stored >= 2 && text[stored - 2] == '\r' && text[stored - 1] == '\n' ? stored - 2 : stored;
-    int withEnd = textLen + (head->nextOffset != 0 ? 1 : 0);
+    int textLen;
+    int withEnd = WindowBytes(head, &textLen);
     if (!GrowWindow(w, w->bufLen + withEnd, w->lineCount + 1))
         return 0;
     REGEXP_LINE *l = &w->lines[w->lineCount++];
@@ -172,6 +195,64 @@ static int AppendWindowLine(REGEXP_WINDOW *w, const TMPCACHE_LINEHEAD *head, DWO
     if (head->nextOffset != 0)
         w->buf[w->bufLen++] = '\n';
     return 1;
+}
+
+/* Walks the lines the window from lineNo would hold, as FillWindow counts
+   them, looking for the required text without copying anything. Returns 1
+   when one of them holds it (the window is to be filled): when no match can
+   begin before that line, *lineNo and *offset move to it. Returns 0 when
+   none does, with *lineNo and *offset moved to the line the next window
+   begins at, or *atEnd set when there is none; -1 with *err when a record
+   is lost. */
+static int ScanWindowForRequired(DWORD *lineNo, DWORD *offset, int startBytes, int moreBytes, DWORD rangeTop,
+                                 int *atEnd, int *err)
+{
+    DWORD line = *lineNo, at = *offset, nextLine = 0, nextOffset = 0;
+    int bytes = 0, startSeen = 0, cont = 0;
+    BYTE *page = NULL;
+    *atEnd = 0;
+    for (;;) {
+        const TMPCACHE_LINEHEAD *head = GetTmpCacheLineNear(&page, at);
+        if (head == NULL) {
+            *err = REGEXP_ERR_READ;
+            return -1;
+        }
+        if (rangeTop && line > rangeTop && head->areaSelNo != 0)
+            break;
+        int textLen;
+        bytes += WindowBytes(head, &textLen);
+        const char *text = (const char *)(head + 1);
+        const char *hit = BmStrSearch((const char *)s_auto.required, s_auto.requiredLen, 0, text, textLen, cont);
+        if (hit) {
+            if (line != *lineNo && (unsigned)(hit - text) >= s_auto.requiredDist) {
+                *lineNo = line;
+                *offset = at;
+            }
+            return 1;
+        }
+        cont = 1;
+        if (startSeen && nextLine == 0) {
+            nextLine = line;
+            nextOffset = at;
+        }
+        if (!startSeen && bytes >= startBytes) {
+            startSeen = 1;
+            bytes = 0;
+        }
+        if (head->nextOffset == 0)
+            break;
+        if (nextLine != 0 && bytes >= moreBytes)
+            break;
+        at = head->nextOffset;
+        line++;
+    }
+    if (nextLine == 0) {
+        *atEnd = 1;
+        return 0;
+    }
+    *lineNo = nextLine;
+    *offset = nextOffset;
+    return 0;
 }
 
 /* Fills the window from line lineNo (record at offset): starting lines up
@@ -192,9 +273,10 @@ static int FillWindow(REGEXP_WINDOW *w, DWORD lineNo, DWORD offset, int startByt
     if (lineNo > 1)
         w->buf[w->bufLen++] = '\n';
     int base = w->bufLen;
+    BYTE *page = NULL;
     w->startLines = 0;
     for (;;) {
-        const TMPCACHE_LINEHEAD *head = GetTmpCacheLine(offset);
+        const TMPCACHE_LINEHEAD *head = GetTmpCacheLineNear(&page, offset);
         if (head == NULL) {
             *err = REGEXP_ERR_READ;
             return 0;
@@ -384,6 +466,32 @@ int RegularExpression(int column, DWORD line, DWORD offset, int cont, int *match
     int startBytes = REGEXP_FIRST_WINDOW, moreBytes = REGEXP_LOOKAHEAD;
     int from = column > 1 ? column - 1 : 0;
     for (;;) {
+        if (s_auto.required && s_auto.spanLines) {
+            /* windows without the required text are passed over uncopied */
+            int atEnd = 0;
+            DWORD passLine = line, passOffset = offset;
+            int r = ScanWindowForRequired(&passLine, &passOffset, startBytes, moreBytes, rangeTop, &atEnd, errorCode);
+            if (r < 0)
+                return 0;
+            if (r == 0 && atEnd)
+                return 1;
+            if (r == 1 && passLine != line) {
+                /* the first line that can hold a match: a small window there */
+                line = passLine;
+                offset = passOffset;
+                from = 0;
+                cont = 0;
+                startBytes = REGEXP_FIRST_WINDOW;
+            }
+            if (r == 0) {
+                line = passLine;
+                offset = passOffset;
+                from = 0;
+                cont = 0;
+                startBytes = startBytes * 2 < REGEXP_MAX_WINDOW ? startBytes * 2 : REGEXP_MAX_WINDOW;
+                continue;
+            }
+        }
         if (!FillWindow(w, line, offset, startBytes, moreBytes, rangeTop, errorCode))
             return 0;
         /* a column past the text stands on the line's end */

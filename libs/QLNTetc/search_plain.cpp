@@ -48,6 +48,33 @@ static int EndsOnBoundary(const BMTABLE *t, int pos, int textLength)
     return !t->loneLeadEnd || pos + t->length == textLength;
 }
 
+/* Patterns this short search for their last byte four bytes at a time
+   instead of taking Horspool's short shifts. */
+#define BM_SHORT_PATTERN 4
+
+/* The first position in [from, end) holding byte c, or end. */
+static int FindByte(const BYTE *t, int from, int end, BYTE c)
+{
+    int i = from;
+    for (; i < end && ((UINT_PTR)(t + i) & 3) != 0; i++) {
+        if (t[i] == c)
+            return i;
+    }
+    const DWORD spread = c * 0x01010101u;
+    for (; i + 4 <= end; i += 4) {
+        DWORD w;
+        memcpy(&w, t + i, 4);
+        w ^= spread;
+        if ((w - 0x01010101u) & ~w & 0x80808080u)
+            break;
+    }
+    for (; i < end; i++) {
+        if (t[i] == c)
+            return i;
+    }
+    return end;
+}
+
 /* The walk of both searches: calls take(pos) for every accepted occurrence
    at or after from in ascending order until it returns 0 or the text (or
    last, the greatest start wanted) ends. Returns the last accepted one, -1. */
@@ -58,6 +85,14 @@ static int WalkOccurrences(const BMTABLE *t, const BYTE *pattern, int from, int 
     if (from < 0)
         from = 0;
     for (int i = from; i <= last && i + m <= textLength;) {
+        if (m <= BM_SHORT_PATTERN) {
+            int at = FindByte(text, i + m - 1, textLength, pattern[m - 1]);
+            if (at >= textLength)
+                break;
+            i = at - (m - 1);
+            if (i > last)
+                break;
+        }
         BYTE tail = text[i + m - 1];
         if (tail == pattern[m - 1] && memcmp(text + i, pattern, (size_t)(m - 1)) == 0 &&
             WalkToBoundary(text, textLength, &boundary, i) && EndsOnBoundary(t, i, textLength)) {
