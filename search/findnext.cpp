@@ -274,35 +274,17 @@ static int TakeWildPattern(SCHLINEPAT *p, int option)
     return p->pieces != NULL;
 }
 
-static int FindNextWild(int option)
+/* Found, or the not-found message with the beep. */
+static int ReportFound(int found, UINT notFound)
 {
-    static SCHLINEPAT p;
-    if (!TakeWildPattern(&p, option))
-        return 0;
-    PANECARET *caret = &g_paneCaret[ActivePane];
-    DWORD offset = PrepareWalk();
-    SCHHIT hit;
-    int found = WalkDown(&p, (DWORD)caret->line, offset, CaretColumn() - 1, SearchStr.schMode == 1, &hit);
-    GlobalUnlock(SearchStr.hWildPattern);
-    if (found)
-        SelectHit(&hit, 0);
+    if (!found)
+        SetStatusMsgFromResource(notFound, 1);
     return found;
 }
 
 int SchDownStr(void)
 {
-    if (FindNextStr())
-        return 1;
-    SetStatusMsgFromResource(IDS_SCH_NOT_FOUND, 1);
-    return 0;
-}
-
-int SchDownWild(int option)
-{
-    if (FindNextWild(option))
-        return 1;
-    SetStatusMsgFromResource(IDS_SCH_NOT_FOUND, 1);
-    return 0;
+    return ReportFound(FindNextStr(), IDS_SCH_NOT_FOUND);
 }
 
 /* ---- Upward ---- */
@@ -331,33 +313,35 @@ static int FindPrevStr(void)
     return 1;
 }
 
-static int FindPrevWild(int option)
+int SchUpStr(void)
+{
+    return ReportFound(FindPrevStr(), IDS_SCH_NOT_FOUND);
+}
+
+/* The wildcard find from the caret, down or up. */
+static int FindWild(int option, int up)
 {
     static SCHLINEPAT p;
     if (!TakeWildPattern(&p, option))
         return 0;
     SCHHIT hit;
-    int found = FindPrevFromCaret(&p, &hit);
+    int found = up ? FindPrevFromCaret(&p, &hit)
+                   : WalkDown(&p, (DWORD)g_paneCaret[ActivePane].line, PrepareWalk(), CaretColumn() - 1,
+                              SearchStr.schMode == 1, &hit);
     GlobalUnlock(SearchStr.hWildPattern);
     if (found)
-        SelectHit(&hit, 1);
+        SelectHit(&hit, up);
     return found;
 }
 
-int SchUpStr(void)
+int SchDownWild(int option)
 {
-    if (FindPrevStr())
-        return 1;
-    SetStatusMsgFromResource(IDS_SCH_NOT_FOUND, 1);
-    return 0;
+    return ReportFound(FindWild(option, 0), IDS_SCH_NOT_FOUND);
 }
 
 int SchUpWild(int option)
 {
-    if (FindPrevWild(option))
-        return 1;
-    SetStatusMsgFromResource(IDS_SCH_NOT_FOUND, 1);
-    return 0;
+    return ReportFound(FindWild(option, 1), IDS_SCH_NOT_FOUND);
 }
 
 /* ---- Upward from a given line ---- */
@@ -467,7 +451,5 @@ static int FindNextRegExp(int option)
 int SchDownRegExp(int option)
 {
     int r = FindNextRegExp(option);
-    if (r == 0)
-        SetStatusMsgFromResource(IDS_REGEXP_NOT_FOUND, 1);
-    return r != 0;
+    return r < 0 || ReportFound(r, IDS_REGEXP_NOT_FOUND);
 }

@@ -197,12 +197,6 @@ static int PrepareBarSearch(int up)
     return 1;
 }
 
-static void EndBarSearch(void)
-{
-    AppData.noUpdate = 0;
-    UpdateEditAndLineNum();
-}
-
 static void FocusActivePane(void)
 {
     HWND pane = GetActiveEditPane();
@@ -210,45 +204,46 @@ static void FocusActivePane(void)
         SetFocus(pane);
 }
 
-void CmdSchDown(void)
+/* SCHDOWN and SCHUP: the selection left behind, the search bar's pattern
+   prepared and the find of its kind run. */
+static void RunBarSearch(int up)
 {
     ClearStatus();
     AppData.noUpdate = 1;
     FocusActivePane();
     int selected = HasSelection();
-    if (selected)
+    if (selected && up)
+        MoveCaretToSelectTop();
+    else if (selected)
         MoveCaretToSelectEnd(1);
-    if (PrepareBarSearch(0)) {
+    PANECARET before = g_paneCaret[ActivePane];
+    if (PrepareBarSearch(up)) {
         int option = SearchStr.schHistory[0].option;
+        int found;
         if (option & SCHOPT_REGEXP) {
             if (!selected)
                 SearchStr.regContinue = 1;
-            SchDownRegExp(option);
+            found = SchDownRegExp(option);
         } else if (SearchStr.hWildPattern) {
-            SchDownWild(option);
+            found = up ? SchUpWild(option) : SchDownWild(option);
         } else {
-            SchDownStr();
+            found = up ? SchUpStr() : SchDownStr();
         }
+        if (!found && selected && up)
+            MoveCaretToPos(GetActiveEditPane(), before.column, before.line, 0);
     }
-    EndBarSearch();
+    AppData.noUpdate = 0;
+    UpdateEditAndLineNum();
+}
+
+void CmdSchDown(void)
+{
+    RunBarSearch(0);
 }
 
 void CmdSchUp(void)
 {
-    ClearStatus();
-    AppData.noUpdate = 1;
-    FocusActivePane();
-    int selected = HasSelection();
-    if (selected)
-        MoveCaretToSelectTop();
-    PANECARET before = g_paneCaret[ActivePane];
-    if (PrepareBarSearch(1)) {
-        int option = SearchStr.schHistory[0].option;
-        int found = SearchStr.hWildPattern ? SchUpWild(option) : SchUpStr();
-        if (!found && selected)
-            MoveCaretToPos(GetActiveEditPane(), before.column, before.line, 0);
-    }
-    EndBarSearch();
+    RunBarSearch(1);
 }
 
 /* ---- SCHMODE ---- */
