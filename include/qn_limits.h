@@ -65,6 +65,8 @@ static_assert(QN_LINE_TEXT_CLASS_MAX >= 2 * QN_MAX_LINE_LENGTH, "a joined line f
 #define QN_BOOKMARK_MAX         255
 #define QN_AREASEL_MAX          1024
 
+#define QN_EXT_IDENT_SIZE       23       /* a file's settings identifier with its NUL */
+
 /* Search and replace. */
 #define QN_SCH_INPUT_MAX        256      /* bytes the search combo and the dialogs take */
 #define QN_SCH_INPUT_SIZE       (QN_SCH_INPUT_MAX + 1)

@@ -1,6 +1,6 @@
 /* The records that every editor process of one Windows user shares through
    named file mappings: page 0 of the main mapping, the file-name table, the
-   project table, the settings data and the head of a keyword page. Their
+   project table, the settings data and the keyword pages with their nodes. Their
    layouts are read in place by every running instance (and the settings data
    are also the ".kv1" file's layout), so every size and offset is fixed and
    static_asserted here. Nothing in this header allocates or calls the system.
@@ -12,6 +12,7 @@
 
 #include <windows.h>
 #include <stddef.h>
+#include <string.h>
 #include "qn_limits.h"
 
 /* ---- Sizes and bounds of the shared store ---- */
@@ -354,10 +355,264 @@ static_assert(offsetof(KEYWORDPAGE, hashBucket) == 1384, "buckets at 1384");
 static_assert(offsetof(KEYWORDPAGE, stringList) == 9576, "string list at 9576");
 static_assert(offsetof(KEYWORDPAGE, commentColumn) == 9584, "comment column at 9584");
 static_assert(offsetof(KEYWORDPAGE, commentStartList) == 9586, "block comments at 9586");
-static_assert(offsetof(KEYWORDPAGE, outerTagEndList) == 9606, "first-level tags at 9602");
+static_assert(offsetof(KEYWORDPAGE, outerTagEndList) == 9606, "first-level tag ends at 9606");
 static_assert(offsetof(KEYWORDPAGE, stringCarry) == 9610, "carry flags at 9610");
 static_assert(offsetof(KEYWORDPAGE, commentLineList) == 9613, "whole-line comments at 9613");
+static_assert(offsetof(KEYWORDPAGE, disabled) == 2, "disabled flag at 2");
+static_assert(offsetof(KEYWORDPAGE, reserved1143) == 1143, "reserved bytes at 1143");
+static_assert(offsetof(KEYWORDPAGE, lineCommentList) == 9580, "line comments at 9580");
+static_assert(offsetof(KEYWORDPAGE, commentEndList) == 9590, "block comment ends at 9590");
+static_assert(offsetof(KEYWORDPAGE, tagStartList) == 9594, "tag starts at 9594");
+static_assert(offsetof(KEYWORDPAGE, tagEndList) == 9598, "tag ends at 9598");
+static_assert(offsetof(KEYWORDPAGE, outerTagStartList) == 9602, "first-level tag starts at 9602");
+static_assert(offsetof(KEYWORDPAGE, tagCarry) == 9611, "tag carry at 9611");
+static_assert(offsetof(KEYWORDPAGE, noKeywordAfterDot) == 9612, "keyword-after-dot flag at 9612");
+static_assert(offsetof(KEYWORDPAGE, reserved9617) == 9617, "reserved word at 9617");
+
+
+/* ---- The nodes of a keyword page ----
+   Nodes lie in the page between QN_KEYWORD_PAGE_HEAD_SIZE and the free
+   offset, allocated upward. Lists and buckets are chains linked by the page
+   offset at node offset 0 (0 ends a chain); a new node goes to the head, so
+   every link points below the node that holds it. Texts are NUL-terminated
+   Shift-JIS. */
+
+#define QN_KEYWORD_TEXT_MAX     100     /* bytes of a keyword as written in the file */
+#define QN_KEYWORD_PARTS_MAX    8       /* parts of a keyword of several words */
+#define QN_PAGE_SYMBOL_MAX      15      /* bytes of a comment or tag symbol */
+#define QN_STRING_SYMBOL_SIZE   13      /* a string definition's field, at most 12 bytes + NUL */
+#define QN_ESCAPE_SIZE          3       /* a line comment's escape, at most 2 bytes + NUL */
+#define QN_STRING_ID_MAX        4       /* ids of string definitions are 1-4 */
+#define QN_TAG_ID_MAX           8       /* ids of tags are 1-8 */
+#define QN_COMMENT_COLUMN_MAX   15360   /* columns of "/CF", "/CL" and "/CA", 1-based */
+
+/* The four keyword kinds, kept in the high four bits of KEYWORDNODE.kind. */
+#define QN_KEYWORD_KIND_WORD          5   /* "/WD": keyword, text as written */
+#define QN_KEYWORD_KIND_COMMENT       6   /* "/CD": comment keyword, text as written */
+#define QN_KEYWORD_KIND_WORD_LOWER    9   /* "/WN": keyword, text lower-cased */
+#define QN_KEYWORD_KIND_COMMENT_LOWER 10  /* "/CN": comment keyword, text lower-cased */
+
+/* KEYWORDNODE.attributes */
+#define QN_KWA_OPTION_MASK      0x00FF  /* option letter 't' (after blanks only), 'b' (column 0 only) or 0 */
+#define QN_KWA_COLOR_MASK       0x0F00  /* keyword colour - 1 */
+#define QN_KWA_COLOR_SHIFT      8
+#define QN_KWA_BLANK_BEFORE     0x2000  /* the keyword began with "\t": a blank must precede it */
+#define QN_KWA_BLANK_AFTER      0x4000  /* the keyword ended with "\t": a blank must follow it */
+#define QN_KWA_OUTSIDE_TAGS     0x8000  /* option 'o': coloured outside tags too */
+/* KEYWORDNODE.flags */
+#define QN_KWF_BLANK_NEXT       0x01    /* a blank separates this part from the next one */
+#define QN_KWF_MULTI_PART       0x02    /* the keyword has several parts */
+/* KEYWORDNODE.kind */
+#define QN_KWK_PART_MASK        0x07    /* part number 1-8 of a keyword of several parts, 0 one word */
+#define QN_KWK_LAST_PART        0x08
+#define QN_KWK_KEYWORD          0x10    /* bits 4-5: 1 keyword, 2 comment keyword */
+#define QN_KWK_COMMENT          0x20
+#define QN_KWK_EXACT            0x40    /* text stored as written */
+#define QN_KWK_LOWER            0x80    /* text stored lower-cased */
+#define QN_KWK_KIND_SHIFT       4
+
+/* A keyword of one word: 2 x length + 10 bytes. */
+typedef struct KEYWORDNODE {
+    DWORD next;                         /* next node of the bucket */
+    WORD  attributes;                   /* QN_KWA_... */
+    BYTE  flags;                        /* QN_KWF_..., 0 for one word */
+    BYTE  kind;                         /* kind << 4 */
+    char  text[2];                      /* the stored text, NUL, the text as written, NUL */
+} KEYWORDNODE;
+static_assert(offsetof(KEYWORDNODE, attributes) == 4 && offsetof(KEYWORDNODE, flags) == 6 &&
+              offsetof(KEYWORDNODE, kind) == 7 && offsetof(KEYWORDNODE, text) == 8,
+              "keyword node layout");
+static_assert(sizeof(KEYWORDNODE) == 10, "a keyword node of empty texts is 10 bytes");
+
+/* One part of a keyword of several words: 2 x length + 14 bytes. */
+typedef struct KEYWORDPARTNODE {
+    DWORD next;                         /* next node of the bucket of this part's text */
+    WORD  attributes;                   /* QN_KWA_..., the same in every part */
+    BYTE  flags;                        /* QN_KWF_MULTI_PART, QN_KWF_BLANK_NEXT */
+    BYTE  kind;                         /* kind << 4, QN_KWK_LAST_PART, the part number 1-8 */
+    DWORD nextPart;                     /* page offset of the next part's text, 0 for the last */
+    char  text[2];                      /* as in KEYWORDNODE */
+} KEYWORDPARTNODE;
+static_assert(offsetof(KEYWORDPARTNODE, kind) == 7 && offsetof(KEYWORDPARTNODE, nextPart) == 8 &&
+              offsetof(KEYWORDPARTNODE, text) == 12,
+              "keyword part node layout");
+static_assert(sizeof(KEYWORDPARTNODE) == 14, "a part node of empty texts is 14 bytes");
+
+/* "/SS": a string definition, 57 bytes. */
+typedef struct STRINGDEFNODE {
+    DWORD next;
+    BYTE  id;                           /* 1-4 */
+    char  startSymbol[QN_STRING_SYMBOL_SIZE];
+    char  escape[QN_STRING_SYMBOL_SIZE]; /* at most 2 bytes, empty for none */
+    char  endSymbol[QN_STRING_SYMBOL_SIZE]; /* empty: the start symbol closes */
+    char  option[QN_STRING_SYMBOL_SIZE]; /* "o", "r" or empty */
+} STRINGDEFNODE;
+static_assert(offsetof(STRINGDEFNODE, id) == 4 && offsetof(STRINGDEFNODE, startSymbol) == 5 &&
+              offsetof(STRINGDEFNODE, escape) == 18 && offsetof(STRINGDEFNODE, endSymbol) == 31 &&
+              offsetof(STRINGDEFNODE, option) == 44,
+              "string definition layout");
+static_assert(sizeof(STRINGDEFNODE) == 57, "a string definition is 57 bytes");
+
+/* LINECOMMENTNODE.fieldKind */
+#define QN_LC_NONE              0
+#define QN_LC_COLUMN            1       /* position holds a 1-based column */
+#define QN_LC_POSITION          2       /* position holds the letter 'b' or 't' */
+
+/* "/CL": a line comment, 11 bytes + symbol length. */
+typedef struct LINECOMMENTNODE {
+    DWORD next;
+    BYTE  fieldKind;                    /* QN_LC_... */
+    WORD  position;                     /* the column, or the option letter */
+    char  escape[QN_ESCAPE_SIZE];       /* a prefix that cancels the symbol, empty for none */
+    char  symbol[1];                    /* 1-15 bytes; a leading tab comments from the byte after it */
+} LINECOMMENTNODE;
+static_assert(offsetof(LINECOMMENTNODE, fieldKind) == 4 && offsetof(LINECOMMENTNODE, position) == 5 &&
+              offsetof(LINECOMMENTNODE, escape) == 7 && offsetof(LINECOMMENTNODE, symbol) == 10,
+              "line comment layout");
+
+/* "/CS", "/CE": a block-comment symbol, 5 bytes + symbol length. */
+typedef struct COMMENTSYMBOLNODE {
+    DWORD next;
+    char  symbol[1];                    /* 2-15 bytes */
+} COMMENTSYMBOLNODE;
+static_assert(offsetof(COMMENTSYMBOLNODE, symbol) == 4, "block comment layout");
+
+/* "/TS", "/TE", "/1S", "/1E": a tag symbol, 7 bytes + symbol length. */
+typedef struct TAGNODE {
+    DWORD next;
+    BYTE  id;                           /* 1-8 */
+    BYTE  option;                       /* 'd' (a tag inside a double tag) or 0 */
+    char  symbol[1];                    /* 1-15 bytes, lower-cased */
+} TAGNODE;
+static_assert(offsetof(TAGNODE, id) == 4 && offsetof(TAGNODE, option) == 5 && offsetof(TAGNODE, symbol) == 6,
+              "tag layout");
+
+/* "/CA": a whole-line comment, 8 bytes + symbol length. */
+typedef struct COMMENTLINENODE {
+    DWORD next;
+    WORD  column;                       /* 1-based */
+    BYTE  symbolLength;                 /* 0: any character but a blank or a line end at column */
+    char  symbol[1];                    /* symbolLength bytes, NUL-terminated */
+} COMMENTLINENODE;
+static_assert(offsetof(COMMENTLINENODE, column) == 4 && offsetof(COMMENTLINENODE, symbolLength) == 6 &&
+              offsetof(COMMENTLINENODE, symbol) == 7,
+              "whole-line comment layout");
 
 #pragma pack(pop)
+
+/* ---- Walking a keyword page safely ----
+   A page is shared with every other editor and may have been damaged: each
+   of these checks what it reads against the page before it is used. A page
+   whose head fails counts as empty; a node, text or link that leaves the
+   used part of the page, or a link that does not point below its node, ends
+   the walk there. limit is what GetKeywordPageLimit gave for the page. */
+
+/* The end of the page's used part (its free offset) when the head is sound
+   for a page of pageSize bytes, else 0: then nothing of it may be read. */
+static inline DWORD GetKeywordPageLimit(const KEYWORDPAGE *page, DWORD pageSize)
+{
+    if (page == NULL || page->kind != QN_AREA_KEYWORD || page->nameLength >= QN_EXT_KEY_SIZE ||
+        page->name[page->nameLength] != 0 || page->freeOffset < QN_KEYWORD_PAGE_HEAD_SIZE ||
+        page->freeOffset > pageSize)
+        return 0;
+    return page->freeOffset;
+}
+
+/* The node at offset when its first fixed bytes lie in the used part, else NULL. */
+static inline const BYTE *GetKeywordPageNode(const KEYWORDPAGE *page, DWORD limit, DWORD offset, DWORD fixed)
+{
+    if (offset < QN_KEYWORD_PAGE_HEAD_SIZE || offset >= limit || limit - offset < fixed)
+        return NULL;
+    return (const BYTE *)page + offset;
+}
+
+/* Bytes of the text at page offset at when its NUL comes within max bytes
+   and before limit, else -1. */
+static inline int GetKeywordPageTextLength(const KEYWORDPAGE *page, DWORD limit, DWORD at, int max)
+{
+    const char *p = (const char *)page;
+    for (int n = 0; n <= max && at + (DWORD)n < limit; n++) {
+        if (p[at + n] == 0)
+            return n;
+    }
+    return -1;
+}
+
+/* The node after the one at offset in its chain; 0 at the chain's end and
+   when the link is damaged. A chain head (a bucket or a list head of the
+   page) is checked by GetKeywordPageNode when it is read. */
+static inline DWORD GetKeywordPageNext(const KEYWORDPAGE *page, DWORD limit, DWORD offset)
+{
+    const BYTE *node = GetKeywordPageNode(page, limit, offset, sizeof(DWORD));
+    if (node == NULL)
+        return 0;
+    DWORD next = *(const DWORD *)node;
+    return next >= QN_KEYWORD_PAGE_HEAD_SIZE && next < offset ? next : 0;
+}
+
+/* The stored text of the keyword node (one word or one part) at offset, and
+   its length in *length; NULL unless the node and both its texts (of one
+   length, 1-100 bytes) lie in the used part. The text as written follows
+   the stored one behind its NUL. */
+static inline const char *GetKeywordNodeText(const KEYWORDPAGE *page, DWORD limit, DWORD offset, int *length)
+{
+    const KEYWORDNODE *node = (const KEYWORDNODE *)GetKeywordPageNode(page, limit, offset, offsetof(KEYWORDNODE, text));
+    if (node == NULL)
+        return NULL;
+    DWORD at = offset + ((node->kind & QN_KWK_PART_MASK) ? offsetof(KEYWORDPARTNODE, text) : offsetof(KEYWORDNODE, text));
+    int n = GetKeywordPageTextLength(page, limit, at, QN_KEYWORD_TEXT_MAX);
+    if (n <= 0 || GetKeywordPageTextLength(page, limit, at + (DWORD)n + 1, n) != n)
+        return NULL;
+    *length = n;
+    return (const char *)page + at;
+}
+
+/* The offset of the node of the next part of the keyword part at offset;
+   0 for a last part, a node of one word and a damaged link. The next part
+   lies above its predecessor and carries the next part number. */
+static inline DWORD GetKeywordNextPart(const KEYWORDPAGE *page, DWORD limit, DWORD offset)
+{
+    const KEYWORDPARTNODE *node =
+        (const KEYWORDPARTNODE *)GetKeywordPageNode(page, limit, offset, offsetof(KEYWORDPARTNODE, text));
+    if (node == NULL || (node->kind & QN_KWK_PART_MASK) == 0 || (node->kind & QN_KWK_LAST_PART) ||
+        node->nextPart < offsetof(KEYWORDPARTNODE, text))
+        return 0;
+    DWORD at = node->nextPart - offsetof(KEYWORDPARTNODE, text);
+    const KEYWORDPARTNODE *part =
+        (const KEYWORDPARTNODE *)GetKeywordPageNode(page, limit, at, offsetof(KEYWORDPARTNODE, text));
+    if (at <= offset || part == NULL || (part->kind & QN_KWK_PART_MASK) != (node->kind & QN_KWK_PART_MASK) + 1)
+        return 0;
+    return at;
+}
+
+/* The symbol of the list node at offset, which starts symbolAt bytes into
+   the node (offsetof the node's symbol), and its length in *length; NULL
+   unless the node and its symbol of at most max bytes lie in the used part. */
+static inline const char *GetKeywordPageSymbol(const KEYWORDPAGE *page, DWORD limit, DWORD offset, DWORD symbolAt,
+                                               int max, int *length)
+{
+    if (GetKeywordPageNode(page, limit, offset, symbolAt) == NULL)
+        return NULL;
+    int n = GetKeywordPageTextLength(page, limit, offset + symbolAt, max);
+    if (n < 0)
+        return NULL;
+    *length = n;
+    return (const char *)page + offset + symbolAt;
+}
+
+/* The string definition at offset when it lies in the used part with each
+   of its four fields ended within itself and its id 1-4, else NULL. */
+static inline const STRINGDEFNODE *GetStringDefNode(const KEYWORDPAGE *page, DWORD limit, DWORD offset)
+{
+    const STRINGDEFNODE *node = (const STRINGDEFNODE *)GetKeywordPageNode(page, limit, offset, sizeof(STRINGDEFNODE));
+    if (node == NULL || node->id < 1 || node->id > QN_STRING_ID_MAX)
+        return NULL;
+    const char *fields[] = {node->startSymbol, node->escape, node->endSymbol, node->option};
+    for (const char *f : fields) {
+        if (memchr(f, 0, QN_STRING_SYMBOL_SIZE) == NULL)
+            return NULL;
+    }
+    return node;
+}
 
 #endif

@@ -43,14 +43,18 @@ static void LoadFirstInstanceData(void)
 }
 
 /* Step 10: the memory of the text store, in its order; a failure has shown
-   its message. */
+   its message. The cache's reserved region comes last: without it the
+   cache still works, each page taking memory of its own. */
 static int CreateTextStoreMemory(void)
 {
     InitMargeData();
     InitEmptyPageData();
     TmpCacheInit();
-    return CreateTmpOffsetArray() && CreateTmpCache() && CreateLineDataHeap() && CreateLineStrHeap() &&
-           CreateUndoBuffer() && CreateDelLineBuffer();
+    if (!(CreateTmpOffsetArray() && CreateTmpCache() && CreateLineDataHeap() && CreateLineStrHeap() &&
+          CreateUndoBuffer() && CreateDelLineBuffer()))
+        return 0;
+    CreateTmpHdMem();
+    return 1;
 }
 
 int InitAllSettingData(STARTUP_ARGS *args)
