@@ -223,11 +223,22 @@ static void FillHitSelect(SELECTDATA *s, const SCHHIT *hit)
     s->flags = SELECT_ACTIVE;
 }
 
+/* Pixels of bytes from..to (exclusive) of line, as the pane draws them. */
+static int SpanPixelWidth(DWORD line, int from, int to)
+{
+    int length = 0;
+    const BYTE *text = GetSchLineBytes(line, &length);
+    if (text == NULL)
+        return 0;
+    to = to < length ? to : length;
+    return GetStrPixelWidth(text, to) - GetStrPixelWidth(text, from);
+}
+
 /* The hit becomes the active selection; the caret stands at its start or,
    caretAtEnd, behind it, the hit's width visible beside it. */
 static void SelectHit(const SCHHIT *hit, int caretAtEnd)
 {
-    int width = hit->length * AppData.tmEdit.tmAveCharWidth;
+    int width = SpanPixelWidth(hit->line, hit->column, hit->column + hit->length);
     int column = hit->column + 1 + (caretAtEnd ? hit->length : 0);
     MoveCaretToPos(GetActiveEditPane(), column, (int)hit->line, caretAtEnd ? -width : width);
     FillHitSelect(&DrawColor.select, hit);
@@ -408,7 +419,7 @@ static void TakeRegExpMatch(const SELECTDATA *match)
         return;
     }
     int endCol = match->startLine == match->endLine ? match->endCol + 1 : match->startLineLen;
-    int width = (endCol - match->startCol) * AppData.tmEdit.tmAveCharWidth;
+    int width = SpanPixelWidth(match->startLine, match->startCol, endCol);
     MoveCaretToPos(pane, match->startCol + 1, (int)match->startLine, width);
     DrawColor.select = *match;
     DrawColor.select.startOffset = GetLineTmpCacheOffset(match->startLine, NULL);
