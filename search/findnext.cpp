@@ -55,6 +55,8 @@ static void PreparePlainPattern(SCHLINEPAT *p, const char *text, int length, int
 static int CompareText(const SCHLINEPAT *p, const BYTE *text, int length, const BYTE **out, int *mapped)
 {
     *out = text;
+    if (length > QN_MAX_LINE_LENGTH)
+        return -1;  /* no such line is stored; its copy would not fit */
     *mapped = (p->option & SCHOPT_AIMAI) && HasFuzzyChar(text, length);
     int fold = !(p->option & SCHOPT_DIST);
     if (!*mapped && !fold)
@@ -120,6 +122,8 @@ static int MatchLineBackward(const SCHLINEPAT *p, const BYTE *text, int length, 
         /* the line reversed, without its CR LF, with the word edges exchanged */
         static BYTE reversed[QN_MAX_LINE_LENGTH + 2];
         int L = length >= 2 && text[length - 2] == '\r' && text[length - 1] == '\n' ? length - 2 : length;
+        if (L > QN_MAX_LINE_LENGTH)
+            return 0;
         memcpy(reversed, text, (size_t)L);
         SwapMultiStr((char *)reversed, L);
         int option = p->option & ~(SCHOPT_LEFTWORD | SCHOPT_RIGHTWORD);

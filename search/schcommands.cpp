@@ -127,6 +127,7 @@ void CmdSchWordSet(void)
         AppData.schWordContinue = 1;
     } else {
         collected = SearchStr.workStr.length;
+        collected = collected < 0 ? 0 : collected > QN_SCH_INPUT_MAX ? QN_SCH_INPUT_MAX : collected;
     }
     int from = caret->column - 1 + collected;
     char word[QN_SCH_TEXT_SIZE];
@@ -172,7 +173,8 @@ static int PrepareBarSearch(int up)
     }
     GetSchOptionButton();
     const SCHSTR_STRC *entry = &SearchStr.schHistory[0];
-    if (entry->length <= 0) {
+    /* entries also come from status files: a length past the text is none */
+    if (entry->length <= 0 || entry->length > QN_SCH_INPUT_MAX) {
         SetStatusMsgFromResource(IDS_SCH_EMPTY, 1);
         return 0;
     }

@@ -59,8 +59,9 @@ if [ ! -f "$onig/src/oniguruma.h" ]; then
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $release main" \
     > "$apt/sources.list"
   aptopts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
-           -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
-           -o APT::Sandbox::User=root)
+           -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache")
+  # as root apt would hand the download to its own user, who cannot write here
+  [ "$(id -u)" -ne 0 ] || aptopts+=(-o APT::Sandbox::User=root)
   echo "setup: fetching the source of libonig"
   apt-get "${aptopts[@]}" update -qq
   rm -rf "$apt/src"/*
