@@ -595,6 +595,7 @@ TEST_F(Finds, NextAndPreviousInEveryMode)
         {"foo", D, 0, 1, 12, "2:3-2:5", "2:4"},
         {"foo", D | SCHOPT_LEFTWORD, 0, 2, 1, "4:0-4:2", "4:1"},
         {"foo", 0, 1, 3, 1, "2:7-2:9", "2:11"},
+        {"foo", SCHOPT_LEFTWORD, 0, 2, 1, "2:7-2:9", "2:8"},
         {"ｶﾞｷﾞ", SCHOPT_AIMAI | D, 0, 4, 1, "4:4-4:7", "4:5"},
         {"ｶﾞｷﾞ", SCHOPT_AIMAI | D, 0, 4, 8, "4:9-4:12", "4:10"},
         {"ｶﾞｷﾞ", SCHOPT_AIMAI | D, 1, 5, 1, "4:9-4:12", "4:14"},
@@ -715,6 +716,19 @@ TEST_F(Finds, SearchWordFromTheText)
     DrawColor.select = Range(1, 18, 1, 20);
     EXPECT_EQ(GetSelectSchStr(text), 3);
     EXPECT_STREQ(text, " 漢");
+    DrawColor.select = Range(1, 23, 2, 0);
+    EXPECT_EQ(GetSelectSchStr(text), 0) << "a line break alone is no search text";
+}
+
+TEST_F(Finds, DefaultSearchTextIsCutWholeCharacters)
+{
+    // byte 256 is the lead byte of 漢: the text stops before it
+    Open({std::string(255, 'a') + "漢字", std::string(300, 'b')});
+    char text[QN_SCH_INPUT_SIZE];
+    DrawColor.select = Range(1, 0, 1, 258);
+    EXPECT_EQ(GetSelectSchStr(text), 255);
+    DrawColor.select = Range(2, 0, 2, 299);
+    EXPECT_EQ(GetSelectSchStr(text), 256);
 }
 
 TEST_F(Finds, OptionTogglesFollowTheEnablingRules)
