@@ -45,8 +45,11 @@ void SetSchComboList(void);
 int IsSchComboTopHistory(void);
 /* 1 when the toggle of bit may be used with option (the enabling rules). */
 int IsSchOptionEnabled(int option, int bit);
-/* The enabling rules applied to the search bar's toggles. */
+/* The enabling rules applied to the search bar's toggles, and to the seven
+   check boxes of a search or replace dialog by their checks (enable 0
+   disables all seven). */
 void EnableSchOptionButton(int regexOn, int wildOn);
+void EnableSchDlgOptions(HWND dialog, int enable);
 /* The bytes of line from its node when loaded, else from its record, and
    their length; NULL when the line cannot be had. */
 const BYTE *GetSchLineBytes(DWORD line, int *length);

@@ -11,6 +11,7 @@
 #include "settings.h"
 #include "shell.h"
 #include "textstore.h"
+#include "qn_dialog_ids.h"
 
 REPLACESTR g_confirmRep;
 SCHSTR_STRC g_repSchHistory[QN_SCH_HISTORY];
@@ -59,6 +60,19 @@ void EnableSchOptionButton(int regexOn, int wildOn)
     for (int i = 0; i < 7; i++) {
         if (AppData.hwndSchOption[i] != NULL)
             EnableWindow(AppData.hwndSchOption[i], IsSchOptionEnabled(option, kOptionBits[i]));
+    }
+}
+
+void EnableSchDlgOptions(HWND dialog, int enable)
+{
+    static const int kBoxes[7] = {IDC_SCH_DIST,     IDC_SCH_LEFTWORD, IDC_SCH_RIGHTWORD, IDC_SCH_AIMAI,
+                                  IDC_SCH_WILDCARD, IDC_SCH_SHORTEST, IDC_SCH_REGEXP};
+    int option = (IsDlgButtonChecked(dialog, IDC_SCH_REGEXP) == BST_CHECKED ? SCHOPT_REGEXP : 0) |
+                 (IsDlgButtonChecked(dialog, IDC_SCH_WILDCARD) == BST_CHECKED ? SCHOPT_WILDCARD : 0);
+    for (int i = 0; i < 7; i++) {
+        HWND box = GetDlgItem(dialog, kBoxes[i]);
+        if (box)
+            EnableWindow(box, enable && IsSchOptionEnabled(option, kOptionBits[i]));
     }
 }
 

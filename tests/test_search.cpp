@@ -479,6 +479,29 @@ TEST_F(DocSearch, RegularExpressionGroupsAndErrors)
     EXPECT_EQ(FreeAutomaton(), -1);
 }
 
+TEST_F(DocSearch, RegularExpressionMatchesRunPastTheWindow)
+{
+    // 20,000 lines of about 30 bytes: far more than the first window holds
+    std::vector<std::string> lines = {"START here"};
+    for (int i = 0; i < 20000; i++)
+        lines.push_back("filler line number " + std::to_string(i));
+    lines.push_back("the END");
+    Open(lines);
+    RegexResult r = Regex("(?m)START.*END", 1, 1);
+    EXPECT_EQ(r.ok, 1) << r.code;
+    EXPECT_EQ(r.flags, REGEXP_MATCH | REGEXP_CONTINUE);
+    EXPECT_EQ(r.startLine, 1u);
+    EXPECT_EQ(r.endLine, 20002u);
+    EXPECT_EQ(r.endCol, 6);
+    EXPECT_EQ(r.lines, 20002);
+    r = Regex("number 19999\nthe", 1, 1);
+    EXPECT_EQ(r.startLine, 20001u) << "the last window is found by its required text";
+    EXPECT_EQ(r.startCol, 12);
+    r = Regex("number [0-9]*9{4}$", 1, 1);
+    EXPECT_EQ(r.startLine, 10001u);
+    FreeAutomaton();
+}
+
 TEST_F(DocSearch, CatastrophicRegularExpressionTimesOut)
 {
     Open({std::string(40, 'a') + "!", "x"});

@@ -19,7 +19,8 @@ extern "C" int EtcRegexRequiredText(const regex_t *reg, const unsigned char **te
 
 #define REGEXP_FIRST_WINDOW   (64 * 1024)        /* bytes of the first window's starting lines */
 #define REGEXP_MAX_WINDOW     (4 * 1024 * 1024)  /* the starting lines of later windows grow to this */
-#define REGEXP_LOOKAHEAD      (64 * 1024)        /* bytes behind them a match may run into at first */
+#define REGEXP_LOOKAHEAD      (1024 * 1024)      /* bytes behind them a match may run into at first */
+#define REGEXP_MAX_LOOKAHEAD  (256 * 1024 * 1024) /* and at most: a match is cut there */
 #define REGEXP_FIRST_RETRIES  4000000UL          /* Oniguruma's retry limit of the first search */
 #define REGEXP_DEFAULT_TIMEOUT 3                 /* seconds when the settings give 0 or less */
 #define REGEXP_GROUPS         10                 /* the whole match and groups 1-9 */
@@ -346,8 +347,9 @@ static int RunLimited(const REGEXP_WINDOW *w, int from, int at, OnigOptionType o
         onig_set_retry_limit_in_search_of_match_param(s_auto.param, s_auto.retries);
         onig_set_retry_limit_in_match_of_match_param(s_auto.param, s_auto.retries);
         DWORD begun = GetTickCount();
-        int r = at < 0 ? onig_search_with_param(s_auto.reg, str, end, str + from, str + w->startEnd, s_auto.region,
-                                                options, s_auto.param)
+        /* the range reaches the end: Oniguruma lets no match run past it */
+        int r = at < 0 ? onig_search_with_param(s_auto.reg, str, end, str + from, end, s_auto.region, options,
+                                                s_auto.param)
                        : onig_match_with_param(s_auto.reg, str, end, str + at, s_auto.region, options,
                                                s_auto.param);
         if (r != ONIGERR_RETRY_LIMIT_IN_SEARCH_OVER && r != ONIGERR_RETRY_LIMIT_IN_MATCH_OVER)
@@ -365,7 +367,7 @@ static int RunLimited(const REGEXP_WINDOW *w, int from, int at, OnigOptionType o
     }
 }
 
-/* The first match in the window whose start lies in [from, startEnd];
+/* The first match in the window that starts in [from, startEnd];
    cont refuses an empty match at from itself. Returns 1 with the region
    set, 0 for none, or -REGEXP_ERR_. */
 static int SearchWindow(const REGEXP_WINDOW *w, int from, int cont)
@@ -381,6 +383,8 @@ static int SearchWindow(const REGEXP_WINDOW *w, int from, int cont)
             return -REGEXP_ERR_TIMEOUT;
         if (r < 0)
             return -REGEXP_ERR_LIBRARY;
+        if (r > w->startEnd)
+            return 0;  /* it begins behind the starting lines: the next window searches it with more text */
         if (!cont || r != from || s_auto.region->end[0] != from)
             return 1;
         r = RunLimited(w, from, from, options | ONIG_OPTION_FIND_NOT_EMPTY);
@@ -503,7 +507,8 @@ int RegularExpression(int column, DWORD line, DWORD offset, int cont, int *match
             *errorCode = -r;
             return 0;
         }
-        if (r == 1 && s_auto.region->end[0] == w->bufLen && !w->atEnd && s_auto.spanLines) {
+        if (r == 1 && s_auto.region->end[0] == w->bufLen && !w->atEnd && s_auto.spanLines &&
+            moreBytes < REGEXP_MAX_LOOKAHEAD) {
             moreBytes *= 4;  /* the match may go on behind the window: again, wider */
             continue;
         }
