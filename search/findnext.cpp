@@ -428,7 +428,6 @@ static void TakeRegExpMatch(const SELECTDATA *match)
     DrawColor.select = *match;
     DrawColor.select.startOffset = GetLineTmpCacheOffset(match->startLine, NULL);
     DrawColor.select.endOffset = GetLineTmpCacheOffset(match->endLine, NULL);
-    DrawColor.select.flags = SELECT_ACTIVE;
     SetSelectFlag();
     RefreshCaretShape();
     RefreshToolBarButtons(2);
