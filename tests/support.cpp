@@ -39,6 +39,35 @@ std::string ReadWholeFile(const char *path)
     return s;
 }
 
+int WriteWholeFile(const char *path, const std::string &bytes)
+{
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD written = 0;
+    int ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL) && written == bytes.size();
+    return CloseHandle(h) && ok;
+}
+
+std::string RecodeShiftJis(const std::string &sjis, int code)
+{
+    std::wstring wide(sjis.size(), L'\0');
+    int units = MultiByteToWideChar(932, 0, sjis.data(), (int)sjis.size(), &wide[0], (int)wide.size());
+    wide.resize(units > 0 ? units : 0);
+    std::string out;
+    if (code == QN_CODE_UTF8) {
+        out.resize(wide.size() * 3);
+        int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &out[0], (int)out.size(), NULL, NULL);
+        out.resize(n > 0 ? n : 0);
+        return out;
+    }
+    for (wchar_t unit : wide) {
+        char high = (char)(unit >> 8), low = (char)unit;
+        out += code == QN_CODE_UTF16BE ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
 namespace {
 struct CodePageCheck : ::testing::Environment {
     void SetUp() override
