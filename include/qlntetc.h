@@ -216,6 +216,13 @@ int IsSchPrescanOf(const SCHPRESCAN *s, const BYTE *needle, int length, int fold
    folded with fold, character boundaries not looked at); 1 when they may. */
 int MayHoldSchText(const SCHPRESCAN *s, const BYTE *text, int length);
 
+/* Walks the chain from the record at *offset to the first whose line may
+   hold s's text: 1 with *offset at it, *passed the lines walked over before
+   it; 0 at the chain's end, or with stopAtAreaSel before a range-set line
+   (the first record exempt with exemptFirst); -1 when a record cannot be
+   read. The walk's own lookups keep the cache pages in memory. */
+int FindTmpCacheLineHolding(const SCHPRESCAN *s, DWORD *offset, int stopAtAreaSel, int exemptFirst, DWORD *passed);
+
 /* The fuzzy position map written by CnvFuzzyStr: one entry per character of
    the normalised text, its high nibble the bytes the character has in the
    stored text, its low nibble the bytes in the normalised text; 0 ends it. */

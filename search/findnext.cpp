@@ -20,7 +20,7 @@ typedef struct SCHLINEPAT {
     int   length;
     int   option;
     const WILDSTR_STRC *pieces;      /* the compiled wildcard pattern, NULL plain */
-    SCHPRESCAN prescan;              /* the plain pattern, case folded */
+    SCHPRESCAN prescan;              /* the plain pattern, case folded without SCHOPT_DIST */
 } SCHLINEPAT;
 
 /* A hit: its line and stored columns. */
@@ -46,7 +46,7 @@ static void PreparePlainPattern(SCHLINEPAT *p, const char *text, int length, int
     }
     if (!(option & SCHOPT_DIST))
         StrCnvUpperToLower2(p->text, p->length);
-    PrepareSchPrescan(&p->prescan, (const BYTE *)p->text, p->length, 1);
+    PrepareSchPrescan(&p->prescan, (const BYTE *)p->text, p->length, !(option & SCHOPT_DIST));
 }
 
 /* The text a plain pattern is compared with: the stored line, or its
@@ -164,7 +164,17 @@ static int WalkDown(const SCHLINEPAT *p, DWORD line, DWORD offset, int from, int
     DWORD first = line;
     int cont = 0;
     BYTE *page = NULL;
+    /* a plain pattern lets the library walk over the lines that cannot hold it */
+    int prescan = p->pieces == NULL && !(p->option & SCHOPT_AIMAI);
     while (offset != 0) {
+        DWORD passed = 0;
+        int r = prescan ? FindTmpCacheLineHolding(&p->prescan, &offset, rangeStop, line == first, &passed) : 1;
+        if (r <= 0)
+            return 0;
+        if (passed) {
+            line += passed;
+            from = 0;
+        }
         const TMPCACHE_LINEHEAD *head = GetTmpCacheLineNear(&page, offset);
         if (head == NULL)
             return 0;

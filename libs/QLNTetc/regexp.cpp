@@ -57,6 +57,7 @@ typedef struct AUTOMATON {
     DWORD deadline;            /* GetTickCount at which the running search gives up */
     const BYTE *required;      /* the text every match holds, within one line; NULL none known */
     int   requiredLen;
+    SCHPRESCAN requiredScan;   /* required, prepared for the line walk */
     unsigned requiredDist;     /* bytes from a match's start to the required text, at most */
     int   kept;                /* the window holds the last match and keptBeg/keptEnd its groups */
     int   keptBeg[REGEXP_GROUPS];
@@ -131,6 +132,7 @@ int InitAndCreateAutomaton(const char *pattern, int caseFlag, char *errorText, i
     if (EtcRegexRequiredText(s_auto.reg, &required, &requiredLen, &dist) &&
         memchr(required, '\n', (size_t)requiredLen) == NULL) {
         s_auto.requiredDist = dist;
+        PrepareSchPrescan(&s_auto.requiredScan, required, requiredLen, 0);
         s_auto.required = required;
         s_auto.requiredLen = requiredLen;
     }
@@ -198,62 +200,42 @@ static int AppendWindowLine(REGEXP_WINDOW *w, const TMPCACHE_LINEHEAD *head, DWO
     return 1;
 }
 
-/* Walks the lines the window from lineNo would hold, as FillWindow counts
-   them, looking for the required text without copying anything. Returns 1
-   when one of them holds it (the window is to be filled): when no match can
-   begin before that line, *lineNo and *offset move to it. Returns 0 when
-   none does, with *lineNo and *offset moved to the line the next window
-   begins at, or *atEnd set when there is none; -1 with *err when a record
-   is lost. */
-static int ScanWindowForRequired(DWORD *lineNo, DWORD *offset, int startBytes, int moreBytes, DWORD rangeTop,
-                                 int *atEnd, int *err)
+/* The first line from lineNo (record at *offset) that may hold the
+   required text, up to the document's end or, with rangeTop, the next
+   range-set line: 1 with *lineNo and *offset moved to it, 0 when there is
+   none, -1 with *err when a record is lost. Nothing is copied. */
+static int FindRequiredLine(DWORD *lineNo, DWORD *offset, DWORD rangeTop, int *err)
 {
-    DWORD line = *lineNo, at = *offset, nextLine = 0, nextOffset = 0;
-    int bytes = 0, startSeen = 0, cont = 0;
+    DWORD passed = 0;
+    int r = FindTmpCacheLineHolding(&s_auto.requiredScan, offset, rangeTop != 0, *lineNo == rangeTop, &passed);
+    if (r < 0)
+        *err = REGEXP_ERR_READ;
+    *lineNo += passed;
+    return r;
+}
+
+/* A match holding the required text on hitLine begins at most
+   s_auto.requiredDist bytes before it (and a match found at all takes at
+   most REGEXP_LOOKAHEAD bytes): the line to begin the window at, walking
+   back from the hit but not above fromLine. *startBytes gets the bytes
+   from there to the hit line's end, so that every start before the hit is
+   a starting line. */
+static void BackFromRequired(DWORD fromLine, DWORD *line, DWORD *offset, int *startBytes)
+{
+    DWORD budget = s_auto.requiredDist < REGEXP_LOOKAHEAD ? s_auto.requiredDist : REGEXP_LOOKAHEAD;
     BYTE *page = NULL;
-    *atEnd = 0;
-    for (;;) {
-        const TMPCACHE_LINEHEAD *head = GetTmpCacheLineNear(&page, at);
-        if (head == NULL) {
-            *err = REGEXP_ERR_READ;
-            return -1;
-        }
-        if (rangeTop && line > rangeTop && head->areaSelNo != 0)
+    const TMPCACHE_LINEHEAD *head = GetTmpCacheLineNear(&page, *offset);
+    int textLen, bytes = head ? WindowBytes(head, &textLen) : 0;
+    while (head && *line > fromLine && (DWORD)bytes <= budget + (DWORD)textLen) {
+        const TMPCACHE_LINEHEAD *prev = GetTmpCacheLineNear(&page, head->prevOffset);
+        if (prev == NULL)
             break;
-        int textLen;
+        *offset = head->prevOffset;
+        (*line)--;
+        head = prev;
         bytes += WindowBytes(head, &textLen);
-        const char *text = (const char *)(head + 1);
-        const char *hit = BmStrSearch((const char *)s_auto.required, s_auto.requiredLen, 0, text, textLen, cont);
-        if (hit) {
-            if (line != *lineNo && (unsigned)(hit - text) >= s_auto.requiredDist) {
-                *lineNo = line;
-                *offset = at;
-            }
-            return 1;
-        }
-        cont = 1;
-        if (startSeen && nextLine == 0) {
-            nextLine = line;
-            nextOffset = at;
-        }
-        if (!startSeen && bytes >= startBytes) {
-            startSeen = 1;
-            bytes = 0;
-        }
-        if (head->nextOffset == 0)
-            break;
-        if (nextLine != 0 && bytes >= moreBytes)
-            break;
-        at = head->nextOffset;
-        line++;
     }
-    if (nextLine == 0) {
-        *atEnd = 1;
-        return 0;
-    }
-    *lineNo = nextLine;
-    *offset = nextOffset;
-    return 0;
+    *startBytes = bytes;
 }
 
 /* Fills the window from line lineNo (record at offset): starting lines up
@@ -471,29 +453,22 @@ int RegularExpression(int column, DWORD line, DWORD offset, int cont, int *match
     int from = column > 1 ? column - 1 : 0;
     for (;;) {
         if (s_auto.required && s_auto.spanLines) {
-            /* windows without the required text are passed over uncopied */
-            int atEnd = 0;
-            DWORD passLine = line, passOffset = offset;
-            int r = ScanWindowForRequired(&passLine, &passOffset, startBytes, moreBytes, rangeTop, &atEnd, errorCode);
+            /* lines without the required text are passed over uncopied */
+            DWORD hitLine = line, hitOffset = offset;
+            int r = FindRequiredLine(&hitLine, &hitOffset, rangeTop, errorCode);
             if (r < 0)
                 return 0;
-            if (r == 0 && atEnd)
+            if (r == 0)
                 return 1;
-            if (r == 1 && passLine != line) {
-                /* the first line that can hold a match: a small window there */
-                line = passLine;
-                offset = passOffset;
-                from = 0;
-                cont = 0;
-                startBytes = REGEXP_FIRST_WINDOW;
-            }
-            if (r == 0) {
-                line = passLine;
-                offset = passOffset;
-                from = 0;
-                cont = 0;
-                startBytes = startBytes * 2 < REGEXP_MAX_WINDOW ? startBytes * 2 : REGEXP_MAX_WINDOW;
-                continue;
+            if (hitLine != line) {
+                DWORD fromLine = line;
+                line = hitLine;
+                offset = hitOffset;
+                BackFromRequired(fromLine, &line, &offset, &startBytes);
+                if (line != fromLine) {
+                    from = 0;
+                    cont = 0;
+                }
             }
         }
         if (!FillWindow(w, line, offset, startBytes, moreBytes, rangeTop, errorCode))

@@ -8,6 +8,7 @@
 #include <string.h>
 #include "etc_records.h"
 #include "etc_sjis.h"
+#include "etc_bytes.h"
 
 /* A prepared pattern: the shift of each byte and whether the pattern's last
    character is a lead byte without its second byte (an occurrence must then
@@ -48,33 +49,6 @@ static int EndsOnBoundary(const BMTABLE *t, int pos, int textLength)
     return !t->loneLeadEnd || pos + t->length == textLength;
 }
 
-/* Patterns this short search for their last byte four bytes at a time
-   instead of taking Horspool's short shifts. */
-#define BM_SHORT_PATTERN 4
-
-/* The first position in [from, end) holding byte c, or end. */
-static int FindByte(const BYTE *t, int from, int end, BYTE c)
-{
-    int i = from;
-    for (; i < end && ((UINT_PTR)(t + i) & 3) != 0; i++) {
-        if (t[i] == c)
-            return i;
-    }
-    const DWORD spread = c * 0x01010101u;
-    for (; i + 4 <= end; i += 4) {
-        DWORD w;
-        memcpy(&w, t + i, 4);
-        w ^= spread;
-        if ((w - 0x01010101u) & ~w & 0x80808080u)
-            break;
-    }
-    for (; i < end; i++) {
-        if (t[i] == c)
-            return i;
-    }
-    return end;
-}
-
 /* The walk of both searches: calls take(pos) for every accepted occurrence
    at or after from in ascending order until it returns 0 or the text (or
    last, the greatest start wanted) ends. Returns the last accepted one, -1. */
@@ -86,7 +60,7 @@ static int WalkOccurrences(const BMTABLE *t, const BYTE *pattern, int from, int 
         from = 0;
     for (int i = from; i <= last && i + m <= textLength;) {
         if (m <= BM_SHORT_PATTERN) {
-            int at = FindByte(text, i + m - 1, textLength, pattern[m - 1]);
+            int at = EtcFindByte(text, i + m - 1, textLength, pattern[m - 1]);
             if (at >= textLength)
                 break;
             i = at - (m - 1);

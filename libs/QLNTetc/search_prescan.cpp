@@ -6,6 +6,7 @@
    drops. Nothing here writes to the text. */
 #include <string.h>
 #include "qlntetc.h"
+#include "etc_bytes.h"
 
 static BYTE s_fold[256];
 
@@ -49,6 +50,17 @@ int MayHoldSchText(const SCHPRESCAN *s, const BYTE *text, int length)
     int m = s->length;
     if (m <= 0)
         return 1;
+    if (!s->fold && m <= BM_SHORT_PATTERN) {
+        for (int i = 0; i + m <= length; i++) {
+            int at = EtcFindByte(text, i + m - 1, length, s->needle[m - 1]);
+            if (at >= length)
+                return 0;
+            i = at - (m - 1);
+            if (memcmp(text + i, s->needle, (size_t)(m - 1)) == 0)
+                return 1;
+        }
+        return 0;
+    }
     const BYTE *map = s->fold ? s_fold : NULL;
     for (int i = 0; i + m <= length;) {
         BYTE tail = text[i + m - 1];
@@ -64,3 +76,24 @@ int MayHoldSchText(const SCHPRESCAN *s, const BYTE *text, int length)
     return 0;
 }
 
+
+int FindTmpCacheLineHolding(const SCHPRESCAN *s, DWORD *offset, int stopAtAreaSel, int exemptFirst, DWORD *passed)
+{
+    BYTE *page = NULL;
+    DWORD at = *offset;
+    *passed = 0;
+    for (int first = 1; at != 0; first = 0) {
+        const TMPCACHE_LINEHEAD *head = GetTmpCacheLineNear(&page, at);
+        if (head == NULL)
+            return -1;
+        if (stopAtAreaSel && head->areaSelNo != 0 && !(first && exemptFirst))
+            return 0;
+        if (MayHoldSchText(s, (const BYTE *)(head + 1), head->length)) {
+            *offset = at;
+            return 1;
+        }
+        at = head->nextOffset;
+        (*passed)++;
+    }
+    return 0;
+}
