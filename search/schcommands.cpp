@@ -1,9 +1,8 @@
 /* The handlers of the search commands: setting the search word from the
    text or the selection, find next and previous from the search bar, the
-   file or range mode, and the seven option toggles. Each applies its own
-   guards (clearing the status message, ending a word collection, leaving a
-   selection) and then runs the engine; refusals are status texts with the
-   beep. The background view and the caret guard are the command table's. */
+   file or range mode, and the seven option toggles. Each passes the shared
+   command guards it names and then runs the engine; refusals are status
+   texts with the beep. */
 #include <stdio.h>
 #include <string.h>
 #include "search.h"
@@ -12,12 +11,6 @@
 #include "settings.h"
 #include "shell.h"
 #include "view.h"
-
-/* Guard C: the status message goes. */
-static void ClearStatus(void)
-{
-    SetStatusText("", 0);
-}
 
 void ResetSchContinue(int commit)
 {
@@ -109,10 +102,8 @@ static int TakeWordRun(const BYTE *text, int left, int room)
 
 void CmdSchWordSet(void)
 {
-    if (HasSelection()) {
-        MoveCaretToSelectTop();
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_S | CMDGUARD_V, "検索単語を設定"))
         return;
-    }
     ShowNewestEntry();
     PANECARET *caret = &g_paneCaret[ActivePane];
     int length = 0;
@@ -141,8 +132,8 @@ void CmdSchWordSet(void)
 
 void CmdSchSelectSet(void)
 {
-    ClearStatus();
-    ResetSchContinue(0);
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_W_KEEP, NULL))
+        return;
     if (!HasSelection()) {
         SetStatusText("選択されている文字列がありません", 1);
         BeepRefusal();
@@ -210,7 +201,8 @@ static void FocusActivePane(void)
    prepared and the find of its kind run. */
 static void RunBarSearch(int up)
 {
-    ClearStatus();
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C, NULL))
+        return;
     AppData.noUpdate = 1;
     FocusActivePane();
     int selected = HasSelection();
@@ -252,8 +244,8 @@ void CmdSchUp(void)
 
 void CmdSchMode(void)
 {
-    ClearStatus();
-    ResetSchContinue(1);
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_W, NULL))
+        return;
     if (HasSelection())
         MoveCaretToSelectEnd(1);
     SearchStr.schMode = SearchStr.schMode ? 0 : 1;
@@ -264,8 +256,8 @@ void CmdSchMode(void)
 
 static void ToggleSchOption(int bit, int index)
 {
-    ClearStatus();
-    ResetSchContinue(1);
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_W, NULL))
+        return;
     SCHSTR_STRC *top = &SearchStr.schHistory[0];
     if (!IsSchOptionEnabled(top->option, bit))
         return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "edit_fixture.h"
+#include "pane_fixture.h"
 #include "search.h"
 #include "settings.h"
 #include "select.h"
@@ -581,8 +582,21 @@ TEST_F(DocSearch, TemplatesGrowAndCountInsertedLineBreaks)
 
 // ---- Find next and previous through the commands ----
 
+// The finds run through the commands, whose caret guard wants real panes.
 class Finds : public DocSearch {
 protected:
+    void Open(const std::vector<std::string> &lines)
+    {
+        DocSearch::Open(lines);
+        ASSERT_NE(OpenTestPanes(800, 600), (HWND)NULL);
+        ASSERT_EQ(MoveCaretToPos(NULL, 1, 1, 0), 1);
+        ResetTestHooks();
+    }
+    void TearDown() override
+    {
+        CloseTestPanes();
+        DocSearch::TearDown();
+    }
     void Search(const char *text, int option)
     {
         SetReplaceRecStr(SearchStr.schHistory, text, (int)strlen(text), option);

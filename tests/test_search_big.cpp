@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string>
 #include "tmpcache_fixture.h"
+#include "pane_fixture.h"
 #include "search.h"
 #include "select.h"
 #include "settings.h"
@@ -45,9 +46,12 @@ protected:
         ASSERT_EQ(OpenEditFileForRead(path_.c_str(), &size, &readOnly), 1);
         ASSERT_EQ(ReadEditFileToStore(size, readOnly, 0), 1);
         ASSERT_EQ(AppData.lineCount, kLines);
+        // the commands' caret guard wants real panes
+        ASSERT_NE(OpenTestPanes(800, 600), (HWND)NULL);
     }
     static void TearDownTestSuite()
     {
+        CloseTestPanes();
         DestroyUndoBuffer();
         CloseLineStore();
         DeleteFileA(path_.c_str());
