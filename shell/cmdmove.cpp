@@ -9,7 +9,8 @@
 static const char kNoAreaLine[] = "範囲設定行に設定されている行は見つかりませんでした。";
 static const char kNoBookmark[] = "ﾌﾞｯｸﾏｰｸは見つかりませんでした。";
 
-#define MOVE_GUARDS (CMDGUARD_X | CMDGUARD_C)
+#define LINE_END_GUARDS (CMDGUARD_X | CMDGUARD_C | CMDGUARD_W)
+#define MARK_GUARDS (CMDGUARD_X | CMDGUARD_C)
 
 static PANECARET *ActiveCaret(void)
 {
@@ -20,7 +21,7 @@ static PANECARET *ActiveCaret(void)
    column 1 of its line. */
 void CmdMoveLineTop(void)
 {
-    if (!PassCommandGuards(MOVE_GUARDS, NULL))
+    if (!PassCommandGuards(LINE_END_GUARDS, NULL))
         return;
     MoveCaretToSelectTop();
     HWND pane = GetActiveEditPane();
@@ -31,7 +32,7 @@ void CmdMoveLineTop(void)
 /* Before the CR LF of a line that has one, else behind the last byte. */
 void CmdMoveLineLast(void)
 {
-    if (!PassCommandGuards(MOVE_GUARDS, NULL))
+    if (!PassCommandGuards(LINE_END_GUARDS, NULL))
         return;
     MoveCaretToSelectEnd(0);
     HWND pane = GetActiveEditPane();
@@ -76,7 +77,7 @@ void CmdScrollRight(void)
 /* The caret to column 1 of the nearest marked line that way. */
 static void JumpToMarkedLine(int direction, int mark, const char *notFound)
 {
-    if (!PassCommandGuards(MOVE_GUARDS, NULL))
+    if (!PassCommandGuards(MARK_GUARDS, NULL))
         return;
     HWND pane = GetActiveEditPane();
     KeepCaretInView(pane, 1);
