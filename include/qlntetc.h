@@ -176,6 +176,11 @@ int CheckAndAddEN(char *path, int size);
    returns the length written. */
 int CreateLastErrorMessage(char *buf, int size);
 
+/* ---- The mouse wheel ---- */
+/* Lines one wheel notch scrolls as the user set it: 0 or more, -1 when a
+   notch scrolls a whole page. */
+int GetNumScrollLines(void);
+
 /* ---- Scans (blanks are spaces and tabs) ---- */
 /* The first byte of text that is not a blank. */
 char *SkipBlankChar(const char *text);

@@ -330,6 +330,9 @@ extern KEYWORDPAGESTATE g_keywordPageState;
 void ClearKeywordPageState(void);
 /* The page's CharFlagTable, delimiter strings and state become the process's. */
 void TakeKeywordPage(const KEYWORDPAGE *page);
+/* Makes the keyword page named key (any case) the current main view, its
+   delimiters and state the process's. 1, or 0 when no page has the name. */
+int SearchKeywordPageView(const char *key, int reload);
 /* Without keyword-definition files no page is made: the user is told when
    "firstread.kwd" cannot be opened. 1 when it is missing. */
 int ReportMissingKeywordFiles(void);
