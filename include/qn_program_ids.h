@@ -9,7 +9,9 @@
 /* String-table entries naming an untitled file. */
 #define IDS_UNTITLED_FOLDER 122   /* a folder text with its trailing backslash */
 #define IDS_UNTITLED_NAME   123   /* "新規ﾌｧｲﾙ1" */
-/* The face of the edit and line-number fonts. */
+/* The face of the edit, line-number and print fonts and of the fixed small
+   fonts, and the face of the proportional dialog fonts. */
 #define IDS_EDIT_FONT_FACE  124   /* "ＭＳ ゴシック" */
+#define IDS_DLG_FONT_FACE   148   /* "ＭＳ Ｐゴシック" */
 
 #endif

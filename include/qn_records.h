@@ -189,6 +189,9 @@ typedef struct APPDATA {
     int   edit2Pos[4];        /* the same for edit pane 2, zero while not split */
     int   textArea[2];        /* width and height of the client area less rebar and status bar */
     RECT  rcLineNum1;         /* line-number pane 1 in its edit pane; right is its width */
+    RECT  rcEdit1;            /* edit pane 1 in the frame's client coordinates, taken at each size
+                                 while the frame is neither minimised nor maximised */
+    RECT  rcEdit2;            /* the same for edit pane 2 */
     int   busyFlags;          /* non-zero while a run must keep keys from producing characters */
     int   fileId;             /* the information window's number for the file, 1 by default */
     int   projectStart;       /* 1 when a project file was named */
@@ -228,10 +231,31 @@ typedef struct APPDATA {
     int  *pLineHeight;        /* the larger of editRowHeight and lineNumFontHeight: the row of both panes */
     int   editTextOffset;     /* the smaller font's text moves down by half the difference */
     int   lineNumTextOffset;
+    int   halfCharWidth;      /* width of a half-width character */
+    int   fullCharWidth;      /* width of every double-byte character of a fixed-pitch font (2 x
+                                 halfCharWidth); 0 for a proportional one: look it up in pairWidthTable */
+    BYTE  pairWidthTable[65536]; /* lead x 256 + trail: pixel width of that pair, 0 = count its bytes
+                                    singly; valid only while fullCharWidth is 0 */
+    /* ---- The panes' geometry, caret and scrolling ---- */
+    HWND  hwndLineNum2;       /* line-number pane 2, child of edit pane 2, NULL until the view is first split */
+    RECT  rcLineNum2;         /* line-number pane 2 in its edit pane; right is its width */
+    int   caretShowCount;     /* 1 while the caret is shown, 0 while hidden */
+    int   widestLine;         /* pixels of the widest line seen, rounded up to a whole character;
+                                 never lowered during the process's life */
+    int   repaintAll;         /* the next UpdatePaneWindow repaints every pane whole */
     /* The keyword page of the file. */
     char  dummyExt[QN_DUMMY_EXT_SIZE];  /* a page name used instead of the file's extension, "" none */
     char  extIdent[QN_EXT_IDENT_SIZE];  /* the settings identifier chosen for the file, "" none */
 } APPDATA;
+
+/* The view of one edit pane on the text: the line in its first row and how
+   far it is scrolled sideways. One per pane, kept in SETTINGDATA so that it
+   is saved and restored with the file's state. */
+typedef struct PANEVIEW {
+    int hScroll;              /* pixels the text is scrolled to the left, >= 0 */
+    int topLine;              /* line shown in the first row, 1..APPDATA.lineCount */
+    int jumpLine;             /* last line number asked for in the jump dialog for this pane */
+} PANEVIEW;
 
 typedef struct SETTINGDATA {
     DWORD cachePageSize;      /* bytes of a line-cache page, default 65,536 */
@@ -248,6 +272,7 @@ typedef struct SETTINGDATA {
     BYTE  palette[48];        /* 16 entries of red, green, blue */
     int   markSameStr, sameStrMatchCase, sameStrWholeWord, sameStrSkipBlank;
     int   compileSave, compileSecondFlag, startTopMost, bufferedDraw, askIdentifier;
+    PANEVIEW paneView[QN_PANE_COUNT];  /* pane 0 edit pane 1, pane 1 edit pane 2 */
 } SETTINGDATA;
 
 typedef struct MEMDATA {

@@ -48,6 +48,7 @@ typedef struct QN_TESTHOOKS {
        a line that starts in state, or NULL for the real scanner */
     WORD (*scanSurround)(const BYTE *text, int length, WORD state);
     int  surroundLinesScanned;  /* lines scanned for their carried state */
+    int  failLineNumFont;     /* the line-number font cannot be made */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

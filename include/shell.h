@@ -131,6 +131,9 @@ int ReleaseStartMutexUnlessAwaited(void);
    failed: the start-up mutex is let go, the warning shown and
    AppData.noInfoWin set. */
 int ConnectInfoWindow(void);
+/* The caret of the active pane to column 1 of the "/j" start line, when
+   one was given, by way of line 1; a line past the end goes to the last. */
+void MoveCaretToStartLine(void);
 /* Shows edit pane 1, its line-number pane and the frame, unless the frame is
    to stay minimised or maximised; then loading ends. */
 void ShowMainWindow(void);
@@ -168,6 +171,7 @@ int UninitHelpViewer(void);
 #define QN_CLASS_EDIT      "QNChild"
 #define QN_CLASS_LINENUM   "QNLineNum"
 #define QN_ID_EDIT1        0      /* control id of edit pane 1 */
+#define QN_ID_EDIT2        1      /* control id of edit pane 2 */
 #define QN_ID_LINENUM1     4      /* control id of line-number pane 1 */
 #define QN_ID_STATUS       6      /* control id of the status bar */
 

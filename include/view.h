@@ -13,13 +13,13 @@ extern BYTE ActivePane;
 /* The window of the active pane. */
 HWND GetActiveEditPane(void);
 
-/* ---- The caret (caret.cpp) ---- */
+/* ---- The caret (caret.cpp, caretshape.cpp) ---- */
 
 /* The caret of one pane. column and line are what editing reads and keeps
    exact; the pixel fields follow them. */
 typedef struct PANECARET {
     int  caretX;          /* pixels from the line's start, before horizontal scroll */
-    int  caretY;          /* pixels from the pane's top */
+    int  caretY;          /* pixels from the pane's top: (line - top line) x row height */
     int  column;          /* 1-based byte the caret stands before, 1 to 15,361, never a second byte */
     int  line;            /* 1-based line, 1 to APPDATA.lineCount */
     int  atLineEnd;       /* 1 on the CR LF (or LF) that ends the line */
@@ -29,18 +29,27 @@ typedef struct PANECARET {
 
 extern PANECARET g_paneCaret[QN_PANE_COUNT];
 /* The node of the active caret line in the active pane's window, NULL when
-   the document has no loaded line there. */
+   that line is not in the window (the pane was scrolled away from it). */
 extern LINEDATA_STRC *g_curLine;
 /* 1 insert mode (the start-up value), 0 overwrite mode. */
 extern int g_insertMode;
+/* The Windows caret: 1 while it exists (only while an edit pane has the
+   focus), its width and height in pixels. */
+extern int g_caretCreated;
+extern int g_caretWidth;
+extern int g_caretHeight;
 
-/* Puts the caret of window's pane on (column, line), clamped to the
-   document and to a legal column of that line; the pane's line window is
-   moved so that it holds the line. Returns 1, 0 when the line cannot be
-   loaded (g_curLine is NULL then). */
+/* The central move: puts the caret of window's pane (edit pane 2 for
+   AppData.hwndEdit2, else pane 0) on (column, line), both clamped (line to
+   the document, column to 1..15,361 and then to a legal column of the
+   line), scrolls the pane so that the line is in view (centred when it
+   was not) and the caret x with extraWidth pixels beyond it too, and
+   repaints what moved. Returns 1, 0 when the line could not be loaded
+   (g_curLine is NULL then). */
 int MoveCaretToPos(HWND window, int column, int line, int extraWidth);
 /* Re-derives the active caret from its line and column: g_curLine, a legal
-   column, the line-end flag and the character under it. */
+   column, the line-end flag, the character under it, its pixel x and y,
+   and places the Windows caret and the IME's composition window there. */
 void UpdateCaretPos(void);
 /* Moves the active caret one character: VK_LEFT, VK_RIGHT (over a pair
    whole, across a line end) or one line up or down. Returns 1 when the
@@ -48,6 +57,161 @@ void UpdateCaretPos(void);
 int MoveCaretByArrow(int key, int fromKeyboard);
 /* The node of line in pane's window, or NULL when the window lacks it. */
 LINEDATA_STRC *GetWindowLineData(int pane, DWORD line);
+/* Keeps the caret line of pane on screen: nothing moves while it lies in
+   the whole rows of rect (the pane's client rectangle); otherwise the line
+   is centred, the top line clamped to the document. refresh: the line
+   window and scroll bar are brought up to date and the caret placed even
+   when nothing moved. 1 when the top line changed. */
+int KeepCaretLineVisible(HWND window, int pane, const RECT *rect, int refresh);
+/* Scrolls pane sideways so that the caret x, and extra pixels beyond it
+   (negative: before it), lie inside the text area of rect; force centres
+   the caret as soon as either lies outside. 1 when it scrolled (the caller
+   repaints), 0 when nothing moved. */
+int KeepCaretXVisible(HWND window, int pane, const RECT *rect, int extra, int force);
+/* After an edit: brings the active caret (window NULL: the active pane)
+   back into view when it is not, with its line-number pane when
+   alsoLineNum. A caret on the partly shown last row scrolls one line. */
+void KeepCaretInView(HWND window, int alsoLineNum);
+/* 1 when the active caret lies in the visible text area of its pane, 0
+   when it does not or its line is not loaded. *partial (may be NULL) = 1
+   when the caret line is the partly shown last row. */
+int CheckCaretInScreen(int *partial);
+/* Places the Windows caret at client (x, y) of the active pane, moved down
+   by half the line spacing and the edit text's offset in its row, and the
+   IME's composition window with it; the caret's shape follows the
+   character under it. */
+void SetCaretPosAndIme(int x, int y);
+/* The active caret snapped to a character boundary of text (length bytes,
+   the caret line's new text) nearest its current x, and placed there. */
+void SetCaretPosByStr(const BYTE *text, int length);
+
+/* Creates the caret in window once (2 pixels wide in insert mode or with
+   an active selection, else as wide as the character under it) and shows
+   it. Destroy hides and destroys it. Show and Hide keep
+   APPDATA.caretShowCount at 1 or 0, so that they never nest. */
+void CreateEditCaret(HWND window);
+void DestroyEditCaret(HWND window);
+void ShowEditCaret(HWND window);
+void HideEditCaret(HWND window);
+/* The IME of the frame's input context: its open state; closing it around
+   an interactive replace and reopening it when it was open; the edit
+   font's LOGFONTA as its composition font. */
+int  GetImeOpenStatus(void);
+void SaveAndCloseIme(void);
+void RestoreImeOpenStatus(void);
+void SetImeCompositionFont(void);
+
+/* ---- Character widths and columns (charwidth.cpp) ----
+   Every width comes from the tables of the edit font (CharWidthTable,
+   APPDATA.fullCharWidth and pairWidthTable): a pair is one character, a
+   CR (and CR LF as a unit) is one half-width character, and a TAB at
+   pixel x ends at the first tab stop (SETTINGDATA.tabSize half-width
+   characters apart) at or beyond x + one half-width character. Drawing,
+   measuring and caret moves all use this one rule. */
+
+/* Pixels of the first n bytes of a line's text; a CR ends it with one
+   half-width character more. */
+int GetStrPixelWidth(const BYTE *text, int n);
+/* The width of the character at text[i] (n bytes of text) when it starts
+   at pixel x; *bytes gets its length, 1 or 2. */
+int GetCharPixelWidth(const BYTE *text, int i, int n, int x, int *bytes);
+/* Where a TAB that starts at pixel x ends. */
+int GetTabEndX(int x);
+/* APPDATA.halfCharWidth. */
+int GetHalfCharWidth(void);
+/* (w / half + 1) x half: w rounded up to a whole half-width character, an
+   exact multiple gaining one. */
+int RoundUpCharWidth(int w);
+/* The widths of the character at caret's column of node and of the one
+   before it (0 at column 1). */
+void GetCaretCharWidths(const LINEDATA_STRC *node, const PANECARET *caret, int *cur, int *prev);
+/* Walks g_curLine from column 1 to pixel x and stores the column, x and
+   line-end flag found in caret. firstReaching 1: the first character whose
+   right edge passes x; 0: the nearest character boundary. *pastEnd (may be
+   NULL) = 1 when x lies beyond the line's end. Returns 1 when the
+   position found lies inside the active selection (0 at a line end when x
+   lies beyond it), 0 otherwise and without a caret line. */
+int SetCaretColumnFromX(int x, int firstReaching, PANECARET *caret, int *pastEnd);
+/* The same walk over length bytes of text. */
+void SetCaretColumnInText(int x, int firstReaching, PANECARET *caret, const BYTE *text, int length);
+
+/* ---- Geometry of a pane (panegeometry.cpp) ---- */
+
+/* The pane index of an edit pane window: 1 for AppData.hwndEdit2, else 0. */
+int GetPaneIndex(HWND window);
+/* The edit pane and line-number pane windows of a pane index, NULL when
+   they do not exist (pane 1 only in a split view). */
+HWND GetEditPaneWindow(int pane);
+HWND GetLineNumWindow(int pane);
+/* Width of pane's line-number pane; its text starts 3 pixels right of it. */
+int GetLineNumWidth(int pane);
+int GetTextLeft(int pane);
+/* The row height of both pane kinds (the value APPDATA.pLineHeight points
+   at), 0 while no font is measured. */
+int GetRowHeight(void);
+/* Whole rows of window's client area, plus one for a partly shown last
+   row when countPartial. 0 without a row height. */
+int GetPageLineCount(HWND window, int countPartial);
+/* The 1-based row under client y. */
+int GetRowFromY(int y);
+/* In a split view: 1 when node's line (offset 0), or both it and the line
+   offset lines away, lie in the rows pane shows in window. 0 otherwise
+   and always when not split. */
+int IsLineVisibleInPane(int pane, HWND window, const LINEDATA_STRC *node, int offset);
+/* GetDC of a pane with its font selected, and the reverse. */
+HDC  GetPaneDC(HWND window);
+void ReleasePaneDC(HWND window, HDC dc);
+/* The width of a line-number pane from the line numbers its edit pane can
+   show (at least three digits; 9 pixels with line numbers off); when it
+   changed the pane is moved, repainted and 1 returned. */
+int SetLineNumWidth(HWND lineNum);
+
+/* ---- Scrolling (scroll.cpp) ---- */
+
+/* Puts line (clamped) in the first row of window's pane, moves its line
+   window with it and, for the active pane, puts the caret on (column,
+   line) when column >= 0, else keeps the caret line. Nothing is repainted. */
+void SetPaneTopLine(HWND window, int column, int line);
+/* After the top line changed by n lines: the line window re-anchored, the
+   scroll bar and the line-number width brought up to date, the pane and
+   its line-number pane scrolled by n rows (repainted whole when their
+   width changed or n is a page or more). */
+void ScrollPaneLines(HWND window, int n);
+/* ScrollPaneLines with the update and the widest-line check of the lines
+   that came into view, then the active caret placed again. */
+void AfterScrollLines(HWND window, int pane, int n);
+/* WM_VSCROLL: SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN,
+   SB_THUMBTRACK and SB_THUMBPOSITION (the 32-bit track position), SB_TOP
+   and SB_BOTTOM move the top line within 1..line count; the caret keeps
+   its line and column. Returns the lines scrolled. */
+int OnPaneVScroll(HWND window, int code);
+/* WM_HSCROLL: by a half-width character, a page, the track position, to
+   the left or right end. Returns the pixels scrolled. */
+int OnPaneHScroll(HWND window, int code);
+/* Scrolls sideways by n half-width characters within the range; returns
+   the pixels scrolled. */
+int HScrollColumns(HWND window, int n);
+/* Moves the text area's pixels by dx after PANEVIEW.hScroll changed and
+   sets the horizontal scroll bar to it. */
+void HScrollPaneWindow(HWND window, int dx);
+/* The scroll bars of window from its client size, the widest line and the
+   line count; setH/setV also set the position (hPos pixels, vPos the top
+   line, 0 meaning 1). Nothing before APPDATA.ready. */
+void SetPaneScrollInfo(HWND window, int setH, int hPos, int setV, int vPos);
+/* A new document is seen from its start: both panes' top lines at 1 and
+   their sideways scroll at 0, the scroll bars reset once the panes are
+   ready. */
+void ResetPaneViews(void);
+/* Both panes' scroll bars set from line 1 and no sideways scroll. */
+void ResetPaneScrollBars(void);
+/* The widest line ever seen (APPDATA.widestLine), raised by length bytes
+   of text, or by lines from..to of pane's window (0: the top line, 0: the
+   last visible line), or by the visible lines of the panes; the
+   horizontal scroll ranges follow a raise. CheckWidestLines returns 0 when
+   a bound lies outside the window. */
+void CheckWidestLine(const BYTE *text, int length);
+int  CheckWidestLines(int pane, int fromLine, int toLine);
+void ResetWidestLine(void);
 
 /* ---- Repaints of edited lines (panerepaint.cpp) ---- */
 
@@ -110,11 +274,10 @@ void SetSurroundStateOfLineNo(DWORD line);
 void SetSurroundStateOfLineData(int pane, const LINEDATA_STRC *node);
 void SetSurroundStateOfLineNo33(DWORD line);
 void SetSurroundStateOfLineData33(const LINEDATA_STRC *node);
-/* Before a paint of pane whose top row shows topLine: its checkpoint moves
-   to topLine - 1 rounded down to the wheel's step (at least line 1). 1
-   moved, -1 nothing to do, 0 when the text does not reach the line (no
-   checkpoint then). */
-int UpdateSurroundCheckPointPane(int pane, DWORD topLine);
+/* Before a paint of pane: its checkpoint moves to its PANEVIEW.topLine - 1
+   rounded down to the wheel's step (at least line 1). 1 moved, -1 nothing
+   to do, 0 when the text does not reach the line (no checkpoint then). */
+int UpdateSurroundCheckPointPane(int pane);
 /* The 33-line checkpoint moves to line rounded down to a multiple of 33
    (line 1 below 33). Results as above. */
 int UpdateSurroundCheckPoint33(DWORD line);
@@ -163,6 +326,14 @@ const char *GetSameStrOfPaint(int pane, int *length, int *restartTimer);
 int ConfirmSameStr(void);
 
 LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* The pane's non-input messages (panewindow.cpp): WM_CREATE sets its
+   scroll bars (edit pane 2 at its own top line), WM_SIZE records its
+   rectangle, sets them again and repaints it with its line-number pane,
+   the focus creates and destroys the caret. Each returns 0. */
+LRESULT OnPaneCreate(HWND window);
+LRESULT OnPaneSize(HWND window);
+LRESULT OnPaneSetFocus(HWND window);
+LRESULT OnPaneKillFocus(HWND window);
 /* Paints what the update region of an edit pane covers. */
 void PaintEditPane(HWND window);
 
@@ -178,23 +349,135 @@ void InvalidateEditLine(int pane, DWORD line, int toBottom, int clipToTop);
 void InvalidateEditPanes(void);
 /* Updates both edit panes and their line-number panes now. */
 void UpdateEditAndLineNum(void);
-/* The caret's shape follows the selection and the insert mode. */
+/* The caret's shape follows the selection and the insert mode: recreated
+   when its width or height must change. */
 void RefreshCaretShape(void);
-/* ---- Fonts (fonts.cpp) ---- */
+/* The update at the end of a change: every pane whole when
+   APPDATA.repaintAll was set (it is cleared), else window alone. */
+void UpdatePaneWindow(HWND window);
+/* ---- Fonts (fonts.cpp, fontmeasure.cpp, fontfaces.cpp) ----
+   Sizes are points at the screen's vertical resolution; every font asks
+   for the Shift-JIS character set. */
 
-/* The edit font, its bold twin (weight 900) and the line-number font, with
-   the LOGFONTA each was made from; NULL while not made. */
+/* The edit font (both edit panes), its bold twin (the highlighted bracket
+   pair) and the line-number font, each with the LOGFONTA it was made from
+   and its font-dialog record; the Dlg... pairs are the working copies the
+   display settings dialog edits. A handle is NULL while not made. */
+extern CHOOSEFONTA EditChooseFont;
 extern LOGFONTA EditLogFont;
+extern CHOOSEFONTA LineNumChooseFont;
 extern LOGFONTA LineNumLogFont;
+extern CHOOSEFONTA DlgEditChooseFont;
+extern LOGFONTA DlgEditLogFont;
+extern CHOOSEFONTA DlgLineNumChooseFont;
+extern LOGFONTA DlgLineNumLogFont;
+extern LOGFONTA PrintLogFont;
 extern HFONT EditFont;
 extern HFONT EditBoldFont;
 extern HFONT LineNumFont;
-/* Makes the three fonts from their built-in values (the edit font at
-   AppData.defaultPointSize, the line-number font at 8 points) on the
-   frame's device context and sets the row metrics of AppData. 1, or 0 when
-   the edit font cannot be made. */
+/* The width of every single byte in the edit font, pixels. */
+extern WORD CharWidthTable[256];
+
+/* Makes the three pane fonts from their built-in values (the edit font at
+   AppData.defaultPointSize with its twin at weight 900, the line-number
+   font at 8 points; a line-number font that cannot be made is reported and
+   the device context's font measured instead), measures them on the
+   frame's device context and sets the row metrics of AppData and the
+   print face. 1, or 0 when the edit font cannot be made. */
 int CreateEditFonts(void);
-/* Deletes the three fonts. */
+/* Deletes the three pane fonts. */
 void DeleteEditFonts(void);
+/* lfHeight of points at the screen's resolution. */
+int GetFontHeightOfPoints(int points);
+/* A new face (NULL: keep it) and/or size (0: keep it) for the edit font
+   and its twin, measured again; redraw repaints the panes and moves the
+   caret. Nothing without an edit font or with neither given. */
+void ChangeEditFont(const char *face, int points, int redraw);
+/* Installs a stored LOGFONTA (NULL: nothing) as the edit or line-number
+   font, measured again and the panes repainted. */
+void SetEditLogFont(const LOGFONTA *lf);
+void SetLineNumLogFont(const LOGFONTA *lf);
+void GetEditLogFont(LOGFONTA *out);
+void GetLineNumLogFont(LOGFONTA *out);
+/* The live face name of the edit font. */
+const char *GetEditFontFace(void);
+/* The edit font's point size in decimal, in a static buffer. */
+const char *GetEditFontSizeStr(void);
+/* The display settings dialog's font pairs: a copy of the live pair with a
+   sample font made from it (the caller owns it); the font dialog on the
+   copy (1 chosen: the sample is made again, 0 cancelled); OK makes both
+   copies live with the two samples {edit, line number} as the live fonts
+   (the caller gives them up) and the caller repaints. */
+HFONT CopyEditFontToDlg(void);
+HFONT CopyLineNumFontToDlg(void);
+int ChooseEditFont(HFONT *sample);
+int ChooseLineNumFont(HFONT *sample);
+void CommitDlgFonts(const HFONT samples[2]);
+/* Selects the line-number font into dc of a line-number pane, the edit
+   font for an edit pane, remembering the font it displaced for that pane
+   kind; the reverse puts it back. */
+void SelectPaneFont(HWND window, HDC dc);
+void RestorePaneFont(HWND window, HDC dc);
+/* Measures again after the edit font or the line-number font changed; with
+   redraw the panes are repainted and, once ready, the caret moved. The
+   other arguments say what the rebar's font boxes are to show. */
+void SetEditFontMetrics(int fromLogFont, const char *face, int points, int redraw);
+void SetLineNumFontMetrics(int redraw);
+/* The width tables of the font selected into dc: fixed pitch when "i" and
+   "W" differ by less than 10 percent of the mean width of "iW" (or that
+   width is 0), else every byte and every lead-trail pair measured. */
+void MeasureCharWidths(HDC dc);
+
+/* The small fonts, each made on its first request and then reused (the
+   four dialog fonts until DeleteDlgFonts). The dialog fonts take their
+   points and their height's resolution from the caller's window. */
+#define QN_SMALLFONT_DLGBOLD      0
+#define QN_SMALLFONT_DLGSMALL     1
+#define QN_SMALLFONT_DLGUNDERLINE 2
+#define QN_SMALLFONT_DLGNORMAL    3
+#define QN_SMALLFONT_LIST         4
+#define QN_SMALLFONT_SCHDLG       5
+#define QN_SMALLFONT_REBAR        6
+#define QN_SMALLFONT_REBARSMALL   7
+#define QN_SMALLFONT_COUNT        8
+HFONT GetSmallFont(int kind, HWND window, int points);
+inline HFONT CreateDlgBoldFont(HWND window, int points) { return GetSmallFont(QN_SMALLFONT_DLGBOLD, window, points); }
+inline HFONT CreateDlgSmallFont(HWND window, int points) { return GetSmallFont(QN_SMALLFONT_DLGSMALL, window, points); }
+inline HFONT CreateDlgUnderlineFont(HWND window, int points)
+{
+    return GetSmallFont(QN_SMALLFONT_DLGUNDERLINE, window, points);
+}
+inline HFONT CreateDlgNormalFont(HWND window, int points) { return GetSmallFont(QN_SMALLFONT_DLGNORMAL, window, points); }
+inline HFONT CreateListFont(void) { return GetSmallFont(QN_SMALLFONT_LIST, NULL, 0); }
+inline HFONT CreateSchDlgFont(void) { return GetSmallFont(QN_SMALLFONT_SCHDLG, NULL, 0); }
+inline HFONT CreateRebarFont(void) { return GetSmallFont(QN_SMALLFONT_REBAR, NULL, 0); }
+inline HFONT CreateRebarSmallFont(void) { return GetSmallFont(QN_SMALLFONT_REBARSMALL, NULL, 0); }
+/* Deletes the four dialog fonts (the about box on close). */
+void DeleteDlgFonts(void);
+/* Fills a combo box with the full names of the edit faces (TrueType) or
+   the print faces (neither raster nor device fonts), vertical faces left
+   out. Returns the number added. */
+int EnumEditFontFaces(HWND combo, HDC dc);
+int EnumPrintFontFaces(HWND combo, HDC dc);
+
+/* The run state of printing and the preview; the font set-up keeps its
+   print font part. */
+typedef struct PRINTLAYOUT {
+    HFONT   hPrintFont;          /* the print font, NULL while no device context uses it */
+    HGDIOBJ hDisplacedFont;      /* the font the first device context held before it */
+    int     printFontUsers;      /* device contexts it is selected into */
+    TEXTMETRICA tmPrint;         /* of the print font on its device context */
+    int     printCharHeight;     /* tmPrint.tmHeight, logical units */
+    int     printHalfCharWidth;  /* the widest printable single byte */
+} PRINTLAYOUT;
+extern PRINTLAYOUT PrintLayout;
+/* PrintLogFont with the face of string 124, also made the print face in force. */
+void SetDefaultPrintFace(void);
+/* Selects the print font into a printer or preview dc: the existing one
+   gains a user unless recreate, else it is made again from the print
+   layout in force and measured. */
+void SelectPrintFont(HDC dc, int recreate);
+/* Gives dc its old font back; the last user deletes the print font. */
+void ReleasePrintFont(HDC dc);
 
 #endif

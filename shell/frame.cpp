@@ -125,9 +125,10 @@ int CreateMainWindow(HINSTANCE instance, STARTUP_ARGS *args)
     AppData.ready = 1;
     /* The status bar's panes and first texts are set here. */
     ResizeMainWindow(AppData.hFrame);
-    /* The line-number pane takes the width of its numbers here. */
     RECT lineNum = {0, 0, AppData.rcLineNum1.right, AppData.edit1Pos[3]};
     AppData.rcLineNum1 = lineNum;
+    SetLineNumWidth(AppData.hwndLineNum1);
+    SetPaneScrollInfo(AppData.hwndEdit1, 0, 0, 0, 0);
     AppData.hwndEdit2 = NULL;
     return 1;
 }

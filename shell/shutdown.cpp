@@ -53,5 +53,6 @@ void DestroyMainWindowData(int releaseEntry)
     DestroyProjectMutex();
     FreeQnresModule();
     DeleteEditFonts();
+    DeleteDlgFonts();
     CloseNamedObjects();
 }

@@ -10,6 +10,7 @@
 #include "messaging.h"
 #include "settings.h"
 #include "textstore.h"
+#include "view.h"
 
 UINT g_wheelMsg;
 
@@ -130,6 +131,15 @@ int ConnectInfoWindow(void)
     /* Compiling runs the file with its associated program from here on,
        once compiling exists. */
     return 0;
+}
+
+void MoveCaretToStartLine(void)
+{
+    if (g_startLine <= 0)
+        return;
+    HWND pane = GetActiveEditPane();
+    MoveCaretToPos(pane, 1, 1, 0);
+    MoveCaretToPos(pane, 1, g_startLine, 0);
 }
 
 static void RepaintPanePair(HWND lineNum, HWND edit)

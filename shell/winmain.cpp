@@ -12,6 +12,7 @@
 #include "qlntetc.h"
 #include "qlntchar.h"
 #include "qlntimage.h"
+#include "view.h"
 
 /* The first library below the required version ends start-up with its message. */
 static int CheckLibraryVersions(void)
@@ -50,15 +51,18 @@ static int EndFailedStart(void)
    the information window, the first showing of the window. */
 static void ShowStartedEditor(void)
 {
+    UpdateCaretPos();
     AppData.ready = 0;
     WaitProjectMutex(1);
-    /* The caret is placed and the file's saved state restored here. */
+    /* The file's saved state is restored here. */
     ConnectInfoWindow();
     /* Pending bookmark data go to the information window and function names
        are registered here. */
     ReleaseProjectMutex();
     AppData.ready = 1;
-    /* The caret moves to the start line here. */
+    /* Without a saved state colouring is switched on here once it exists. */
+    ResetWidestLine();
+    MoveCaretToStartLine();
     ShowMainWindow();
 }
 

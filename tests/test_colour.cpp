@@ -283,7 +283,8 @@ TEST_F(Colour, ACommentOverSeveralLinesHoldsWhereverPaintingStarts)
     OpenEditDocument(lines);
     MakeColourPage(kCPage);
     for (DWORD top : {41u, 42u, 43u, 44u}) {
-        EXPECT_GE(UpdateSurroundCheckPointPane(0, top), -1);
+        SettingData.paneView[0].topLine = (int)top;
+        EXPECT_GE(UpdateSurroundCheckPointPane(0), -1);
         SetSurroundStateOfLineNo(top);
         EXPECT_EQ(SurroundSymbol.state, top <= 43 ? 1 : 0) << top;
     }
@@ -309,7 +310,8 @@ TEST_F(Colour, CheckpointsFollowTheWheelStepAndEdits)
     } cases[] = {{3, 101, 99}, {3, 2, 1}, {0, 101, 100}, {WHEEL_PAGESCROLL, 101, 100}, {7, 100, 98}};
     for (const auto &c : cases) {
         SystemParametersInfoA(SPI_SETWHEELSCROLLLINES, c.step, NULL, 0);
-        UpdateSurroundCheckPointPane(0, c.top);
+        SettingData.paneView[0].topLine = (int)c.top;
+        UpdateSurroundCheckPointPane(0);
         EXPECT_EQ(SurroundSymbol.checkPoint[0].line, c.line) << c.step << " " << c.top;
         EXPECT_EQ(SurroundSymbol.checkPoint[0].cacheOffset, LineOffset(c.line));
     }
@@ -367,7 +369,8 @@ TEST_F(Colour, StartStatesThroughCheckpointsEqualAFullScanAfterEdits)
     const char *typed[] = {"/*", "*/", "\"", "'", "x", "//", "\\", "\r\n"};
     int carried = 0;
     for (int round = 0; round < 40; round++) {
-        UpdateSurroundCheckPointPane(0, 1 + next(AppData.lineCount));
+        SettingData.paneView[0].topLine = (int)(1 + next(AppData.lineCount));
+        UpdateSurroundCheckPointPane(0);
         UpdateSurroundCheckPoint33(1 + next(AppData.lineCount));
         DWORD at[2] = {SurroundSymbol.checkPoint[0].line, SurroundSymbol.checkPoint33.line};
         for (int edit = 0; edit < 6; edit++) {

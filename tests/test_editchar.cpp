@@ -362,7 +362,7 @@ TEST_F(EditChar, TheCaretRecordDescribesWhereItStands)
 {
     const CaretCase cases[] = {
         {2, 1, 2, 0, 0x82, 0xA0}, {3, 1, 2, 0, 0x82, 0xA0}, {4, 1, 4, 0, 'b', 0},
-        {5, 1, 5, 1, '\r', '\n'}, {9, 1, 5, 1, '\r', '\n'}, {2, 2, 2, 0, 0x1A, 0}, {7, 2, 2, 0, 0x1A, 0},
+        {5, 1, 5, 1, '\r', '\n'}, {9, 1, 5, 1, '\r', '\n'}, {2, 2, 2, 0, 0x1A, 0}, {7, 2, 1, 0, 'c', 0},
     };
     OpenEditDocument({"aあb\r\n", "c"});
     for (const CaretCase &c : cases) {

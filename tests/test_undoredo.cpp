@@ -159,6 +159,10 @@ struct Model {
     {
         line = std::min(std::max<size_t>(wantLine, 1), lines.size());
         std::vector<size_t> starts = Boundaries(Cur());
+        // Beyond the end of the last line, which has no line end, the caret
+        // lands on its last character.
+        if (line == lines.size() && wantColumn - 1 > starts.back() && starts.size() > 1)
+            starts.pop_back();
         size_t at = std::min(wantColumn - 1, starts.back());
         column = *std::prev(std::upper_bound(starts.begin(), starts.end(), at)) + 1;
     }

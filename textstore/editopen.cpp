@@ -18,7 +18,8 @@
 static const char kFileRead[] = "ファイルを読み込みました。";
 static const char kSaveFirst[] = "データが変更されています。保存しますか？";
 
-/* A new document is seen from its start: both carets on line 1, column 1. */
+/* A new document is seen from its start: both carets on line 1, column 1,
+   both panes from line 1 without sideways scroll. */
 static void ResetViewPosition(void)
 {
     for (int pane = 0; pane < QN_PANE_COUNT; pane++) {
@@ -26,7 +27,7 @@ static void ResetViewPosition(void)
         g_paneCaret[pane].line = 1;
         g_paneCaret[pane].column = 1;
     }
-    /* The panes' top lines and sideways scroll go back here once panes keep them. */
+    ResetPaneViews();
     UpdateCaretPos();
 }
 
@@ -48,6 +49,7 @@ static int OpenStartupEditFile(void)
     SetMainWindowTitle();
     ChangeFileNameMMFile();
     AppData.ready = 1;
+    ResetPaneScrollBars();
     ReleaseProjectMutex();
     if (read)
         SetStatusText(kFileRead, 1);
@@ -114,6 +116,7 @@ int NewEditFile(void)
        settings and input-support words are taken, and the information
        window hears of the new name here once those exist. */
     AppData.ready = 1;
+    ResetPaneScrollBars();
     InvalidateEditPanes();
     return 1;
 }

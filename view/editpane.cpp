@@ -1,6 +1,6 @@
 /* The edit pane's window procedure and its painting, and the choice of the
-   active pane. Only the window colour is painted so far: the text, caret
-   and input of a pane are built on the line store. No file or store access
+   active pane. Only the window colour is painted so far: the text and the
+   input of a pane are built on the line store. No file or store access
    here. */
 #include "view.h"
 #include "shell.h"
@@ -23,8 +23,22 @@ void PaintEditPane(HWND window)
 LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE:
+        return OnPaneCreate(window);
+    case WM_SIZE:
+        return OnPaneSize(window);
+    case WM_SETFOCUS:
+        return OnPaneSetFocus(window);
+    case WM_KILLFOCUS:
+        return OnPaneKillFocus(window);
     case WM_PAINT:
         PaintEditPane(window);
+        return 0;
+    case WM_VSCROLL:
+        OnPaneVScroll(window, LOWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+        OnPaneHScroll(window, LOWORD(wParam));
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);

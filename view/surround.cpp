@@ -138,11 +138,12 @@ static int MoveCheckPoint(SURROUNDCHECKPOINT *cp, DWORD target)
     return 1;
 }
 
-int UpdateSurroundCheckPointPane(int pane, DWORD topLine)
+int UpdateSurroundCheckPointPane(int pane)
 {
     /* a wheel step of 0 or of a whole page aligns to single lines */
     int step = GetNumScrollLines();
-    DWORD lines = step > 0 ? (DWORD)step : 1;
+    int top = SettingData.paneView[pane ? 1 : 0].topLine;
+    DWORD lines = step > 0 ? (DWORD)step : 1, topLine = top > 0 ? (DWORD)top : 1;
     DWORD target = topLine > 1 ? (topLine - 1) / lines * lines : 0;
     return MoveCheckPoint(&SurroundSymbol.checkPoint[pane ? 1 : 0], target < 1 ? 1 : target);
 }
