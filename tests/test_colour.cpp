@@ -258,6 +258,30 @@ TEST_F(Colour, DamagedPagesAreNeverFollowedOutOfBounds)
     DestroyMMFileView();
 }
 
+// The repaint rule of typing now sees the page: a character that leaves
+// the line's end state as it was repaints the line, one that opens a
+// comment running on repaints everything below and brings the index's
+// saved states up to date.
+TEST_F(Colour, TypingRepaintsBelowOnlyWhenTheCarriedStateChanges)
+{
+    std::vector<std::string> lines(300, "int x;\r\n");
+    OpenEditDocument(lines);
+    MakeColourPage(kCPage);
+    ASSERT_EQ(GetTmpOffsetSurround(SearchTmpOffsetLine(201)), 0);
+    ASSERT_EQ(MoveCaretToPos(NULL, 1, 5, 0), 1);
+    ResetTestHooks();
+    TypeText("/");
+    EXPECT_EQ(g_testHooks.bottomInvalidated, 0) << "a slash alone opens nothing";
+    TypeText("*");
+    EXPECT_EQ(g_testHooks.bottomInvalidated, 1);
+    EXPECT_EQ(g_testHooks.lastInvalidLine, 5u);
+    EXPECT_EQ(SearchTmpOffsetLine(201)->surroundValid, 1);
+    EXPECT_EQ(SearchTmpOffsetLine(201)->surround, 1) << "the comment runs to the end";
+    ResetTestHooks();
+    TypeText("x");
+    EXPECT_EQ(g_testHooks.bottomInvalidated, 0) << "inside the comment nothing changes below";
+}
+
 // ---- The start state of any line ----
 
 // The state of every line by scanning the whole document from line 1.
