@@ -41,6 +41,14 @@ int CreateTmpCache(void);
    are emptied and the pins released. The work file stays open (the
    program's DestroyTmpFile closes it). Returns 1. */
 int DeleteTmpCacheAll(void);
+/* Reserves the region of the memory budget (QN_CACHE_MEMORY_BYTES) that
+   page frames are committed in from then on, for the rest of the run.
+   Returns 1 (also when it exists), 0 when the address space has no such
+   region: the pages then take memory of their own, one by one. */
+int CreateTmpHdMem(void);
+/* Releases the region, dropping the cache first when pages still lie in it
+   (DeleteTmpCacheAll). Returns 1, 0 when the region could not be released. */
+int DestroyTmpHdMem(void);
 /* Sets how many pages may stay in memory (0: the default of 64 MB worth);
    fewer than QN_CACHE_MIN_MEMORY_PAGES are raised to that. Pages beyond the
    budget are paged out at once. Returns 1. */
@@ -53,6 +61,7 @@ typedef struct TMPCACHE_STATS {
     DWORD residentPages;  /* pages in memory now */
     DWORD pagesWritten;   /* pages written to the work file since TmpCacheInit */
     DWORD pagesRead;      /* pages read back from it since TmpCacheInit */
+    DWORD regionFrames;   /* pages in memory whose frames lie in the reserved region (CreateTmpHdMem) */
 } TMPCACHE_STATS;
 /* Fills stats. Returns 1. */
 int GetTmpCacheStats(TMPCACHE_STATS *stats);
@@ -129,15 +138,18 @@ TMPOFFSET *SearchOffsetArrArea(DWORD line, int *last);
    offset, or 0 when the chain ends first or a page cannot be had. */
 DWORD GetTmpCacheOffset(DWORD offset, int n);
 
-/* The page of page pointer page becomes a merge candidate, at most once and
-   at most QN_MERGE_SLOTS of them. Returns 1, -1 when it already is one, 0
-   when the list is full or page is no cache page. */
+/* The page of page pointer page becomes a merge candidate, at most once: on
+   MARGEDATA's list while it has room (QN_MERGE_SLOTS pages), else waiting
+   until a place comes free. Returns 1, -1 when it already is one, 0 when
+   page is no cache page. */
 int EntryMargePage(BYTE *page);
-/* The page at baseOffset leaves the merge list. Returns 1, -1 when it was
-   not on it. */
+/* The page at baseOffset leaves the merge list, or stops waiting for it; a
+   place that comes free goes to a waiting page. Returns 1, -1 when it was
+   no candidate. */
 int DeleteMargeArray(DWORD baseOffset);
-/* The empty page at baseOffset goes to the free pages for reuse (mode 0).
-   Returns 1, -1 when it already is free, 0 for no cache page. */
+/* The empty page at baseOffset goes to the free pages for reuse (mode 0);
+   it is no merge candidate any more. Returns 1, -1 when it already is
+   free, 0 for no cache page. */
 int EntryEmptyTmpCachePage(DWORD baseOffset, int mode);
 /* Debugging: compares every page in memory that is not marked changed with
    its copy in the work file. Returns the number that differ (0 = sound), or

@@ -67,7 +67,7 @@ static_assert(QN_LINE_TEXT_CLASS_MAX >= 2 * QN_MAX_LINE_LENGTH, "a joined line f
 
 /* The keyword page and settings a file uses besides its own extension. */
 #define QN_DUMMY_EXT_SIZE       24       /* a page name chosen for the file, NUL included */
-#define QN_EXT_IDENT_SIZE       23       /* a settings identifier chosen for the file, NUL included */
+#define QN_EXT_IDENT_SIZE       23       /* a file's settings identifier with its NUL */
 
 /* Start-up arguments. */
 #define QN_ARGS_LINE_SIZE       520      /* work copy of the command line, NUL included */

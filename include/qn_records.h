@@ -72,12 +72,15 @@ typedef struct OFFSETLISTENTRY {
 } OFFSETLISTENTRY;
 
 typedef struct MARGEDATA {
-    DWORD mergePending;                   /* the merge list holds candidates */
+    DWORD mergePending;                   /* the merge list holds two candidates or more */
     DWORD mergeCount;                     /* candidates, at most QN_MERGE_SLOTS */
-    DWORD mergePages[QN_MERGE_SLOTS + 1]; /* baseOffsets of half-free pages, 0xFFFFFFFF after the last */
+    DWORD mergePages[QN_MERGE_SLOTS];     /* baseOffsets of half-free pages, 0xFFFFFFFF after the last
+                                             while the list is not full */
     DWORD offsetCount;                    /* entries in offsetList */
     OFFSETLISTENTRY offsetList[QN_OFFSET_LIST_SIZE]; /* loaded nodes by ascending offset */
 } MARGEDATA;
+static_assert(offsetof(MARGEDATA, mergePages) == 8 && offsetof(MARGEDATA, offsetCount) == 24,
+              "the merge list holds four candidates");
 
 typedef struct EMPTYPAGEDATA {
     DWORD emptyCount;                        /* pages in emptyPages */
@@ -218,6 +221,8 @@ typedef struct APPDATA {
     int   noUpdate;           /* invalidated lines wait for the caller's one update at the end */
     int   repaintHeld;        /* painting is held: panes validate their regions without drawing */
     int   readOnly;           /* 1: the document may not be written over its file; a save-as clears it */
+    char  extIdent[QN_EXT_IDENT_SIZE]; /* settings identifier chosen for the file, "/NASI/" the plain
+                                          keyword page, empty none chosen */
     /* ---- Marks on lines ---- */
     DWORD areaSelCount;       /* range-set lines of the document, at most 1,024 */
     /* Start-up and the information window. */
@@ -245,7 +250,6 @@ typedef struct APPDATA {
     int   repaintAll;         /* the next UpdatePaneWindow repaints every pane whole */
     /* The keyword page of the file. */
     char  dummyExt[QN_DUMMY_EXT_SIZE];  /* a page name used instead of the file's extension, "" none */
-    char  extIdent[QN_EXT_IDENT_SIZE];  /* the settings identifier chosen for the file, "" none */
 } APPDATA;
 
 /* The view of one edit pane on the text: the line in its first row and how

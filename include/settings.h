@@ -184,6 +184,12 @@ int CheckProjectMode(void);
 int SearchProjectMMFile(const char *path);
 
 #ifdef QN_TEST_BUILD
+/* A store of unnamed mappings of the real sizes and an unnamed main mutex
+   in the process's handles, which no other program can meet; 1, or 0 when
+   one cannot be made. DestroyPrivateStore closes it with the views of it
+   that the process keeps. */
+int CreatePrivateStore(void);
+void DestroyPrivateStore(void);
 /* The tables' invariants: page 0 within its bounds, slotCount equal to the
    records in use, each of them numbered by its place, within the high-water
    mark and holding a lower-case path of its length, and the project count
@@ -309,11 +315,18 @@ int SaveKv1AllSettingData(int count);
 extern BYTE KeyTable[QN_KEY_TABLE_ROWS][QN_KEY_TABLE_COLUMNS];
 extern BYTE SymbolKeyVkTable[QN_SYMBOL_KEY_VK_SIZE];
 void SetBuiltInSymbolKeyVk(BYTE *table);
-/* Page 0 mapped: the process copies of both tables. */
+/* Page 0 mapped: the process copies of both tables; an entry that names
+   no command is copied as 0. */
 void CopyKeyTableFromMMFile(void);
-/* Without a key-definition file the editor starts with page 0's table: the
-   user is told when the file cannot be opened. 1 when it is missing. */
-int ReportMissingKeyDefinitionFile(void);
+/* First instance: the key-definition file of the settings folder into the
+   tables of page 0 (every problem of a line logged), then the process
+   copies from page 0, also when the file is missing or refused. 1 when the
+   file was read, 0 when it could not be (after its boxes). */
+int ReadKeyDefinitionFile(void);
+/* With test, 1 when the existing key-definition file can be opened for
+   reading and writing without sharing; else the file made anew from the
+   process tables, 1 when every byte was written. 0 otherwise. */
+int WriteKeyDefinitionFile(int test);
 
 /* ---- Keyword page state ---- */
 
@@ -330,12 +343,36 @@ extern KEYWORDPAGESTATE g_keywordPageState;
 void ClearKeywordPageState(void);
 /* The page's CharFlagTable, delimiter strings and state become the process's. */
 void TakeKeywordPage(const KEYWORDPAGE *page);
-/* Makes the keyword page named key (any case) the current main view, its
-   delimiters and state the process's. 1, or 0 when no page has the name. */
+/* First instance, main mutex held: "firstread.kwd" and then every other
+   "*.kwd" file of the settings folder compiled into keyword pages, every
+   problem logged; the page count is written to page 0. 1, or 0 when the
+   work area cannot be had or no "*.kwd" file exists. */
+int ReadKeywordDefinitionFiles(void);
+/* Closes the definition log when it is open. */
+void CloseKeywordLog(void);
+/* A new keyword page of kind QN_AREA_KEYWORD named name (up to a second
+   period or a blank, lower-cased) with the built-in delimiters; its page
+   offset, or 0 after the log entry when all 120 are in use. First instance
+   reading the definition files only. */
+DWORD EntryKeywordPage(int kind, const char *name);
+/* 1 when the head and every node of a page of pageSize bytes are sound:
+   every link inside the used part and pointing below its node, every text
+   ended within its bound. */
+int CheckKeywordPage(const KEYWORDPAGE *page, DWORD pageSize);
+/* Makes the keyword page named key (any case) the current main view and,
+   when it is another page than last time or with reload, takes its state
+   into the process. 1, or 0 when no sound page has that name (the page
+   state is then cleared, with reload the built-in delimiters put back). */
 int SearchKeywordPageView(const char *key, int reload);
-/* Without keyword-definition files no page is made: the user is told when
-   "firstread.kwd" cannot be opened. 1 when it is missing. */
-int ReportMissingKeywordFiles(void);
+/* With ext, the identifier variants of its pages, ":" and the identifier
+   each, the plain page as ":" and the byte 0x02, one after another; 0 and
+   nothing when only the plain page exists. With ext NULL the names of all
+   pages. skipDisabled leaves out pages switched off. out (size bytes) may
+   be NULL; the entries written (counted), as far as they fit. */
+int GetExtNameListMMFile(const char *ext, char *out, int size, int skipDisabled);
+/* All page names, lower-cased and sorted, in QN_MM_KEYWORD_PAGE_MAX slots;
+   their count. */
+int GetSortExtNameListMMFile(char out[][QN_EXT_KEY_SIZE]);
 
 /* ---- Character classes ---- */
 

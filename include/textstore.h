@@ -33,10 +33,6 @@ DWORD ResizeOneLineTmpCache(DWORD offset, const BYTE *text, int length);
    its line). Called before the node itself is removed. Returns 1, 0 with
    nothing changed when a page of the record or its neighbours cannot be had. */
 int DeleteOneLineTmpCache(LINEDATA_STRC *node);
-/* Creates the record of a node that has none yet between the records of
-   its neighbours (found through the loaded neighbour nodes, else through
-   the records' links) and enters it in the index. Returns 1/0. */
-int CreateOneLineFromLineData(LINEDATA_STRC *node);
 /* Splits node at 1-based position: without text the bytes from position on
    go to a new node behind it; with text the new node takes node's whole
    old text and node takes the first position - 1 bytes of text. first is
@@ -46,8 +42,10 @@ int CreateOneLineFromLineData(LINEDATA_STRC *node);
    nothing changed. */
 LINEDATA_STRC *DivideOneLineTmpCache(LINEDATA_STRC *node, int position, const BYTE *text,
                                      LINEDATA_STRC *first, DWORD givenOffset);
-/* node's line takes length bytes of text and its old text becomes the next
-   line. Returns 1/0. */
+/* node's line takes length bytes of text and its old text, with the
+   line's marks, becomes the next line; with widen the widest line is
+   raised by the new one (hdc is not needed: the widths come from the font's
+   tables). Returns 1/0. */
 int InsertTextLineBefore(HDC hdc, LINEDATA_STRC *node, int length, const BYTE *text, int widen);
 /* Makes the first page of an empty cache the append page; the chain starts
    empty on it. newPageWanted asks for a new page instead of the current
@@ -82,8 +80,9 @@ int ResetDocumentStore(void);
    records, head and tail), every page's records tiling it with live bytes
    plus free bytes = page size - 16 and the empty bit right, every live
    record in the chain, clean pages equal to their work-file copies, the
-   lists, the index entries and the window nodes pointing at their lines'
-   records, no pin left. Returns 1, or 0 with the first fault in why (size
+   lists (every half-free page on the merge list unless it is full), the
+   index entries and the window nodes pointing at their lines' records, no
+   pin left. Returns 1, or 0 with the first fault in why (size
    bytes). */
 int CheckTmpCacheInvariants(char *why, int size);
 /* One page's records and accounting, as above. Returns 1/0 likewise. */
@@ -94,11 +93,12 @@ int CheckTmpCachePage(DWORD baseOffset, char *why, int size);
 
 #define QN_EOF_MARK 0x1A  /* the end-of-file mark, dropped as a file's last character */
 
-/* Empties the text store before a read or a new document: the undo log,
-   the nodes, the cache and its work file, the lists, the index; the
-   recorded newline becomes CR LF and the byte-order-mark flag 0. The
-   mark-jump state is kept with keepMarkJump. Returns 1, 0 when the work file
-   could not be closed or no new cache made. */
+/* Empties the text store before a read or a new document: the file's
+   settings identifier, the undo log, the nodes, the cache and its work
+   file, the lists, the index; the recorded newline becomes CR LF and the
+   byte-order-mark flag 0. Bookmark numbering starts again at 1 (g_markJumpNo)
+   unless keepMarkJump. Returns 1, 0 when the work file could not be closed
+   or no new cache made. */
 int InitializeEditData(int keepMarkJump);
 /* The emptied store holds one empty line, in pane 0's window (and pane 1's
    in a split view), recorded in code with CR LF and hadBom. Returns 1, 0
@@ -194,13 +194,14 @@ LINEDATA_STRC *GetLastWindowNode(int pane);
 /* The window node holding a cache offset (pane 1 only in split view), or NULL. */
 LINEDATA_STRC *SearchLineDataInWindow(DWORD offset);
 /* Room for one more line before a split of node: pane's full window gives
-   up the node at its end (its first when node is the last), and in split
-   view the other full window its last when the new line lands inside it;
-   a node the other pane holds only loses the bit, any other is written
-   back and freed, and the slots close up. Returns pane's first node
-   afterwards, NULL when a node could not be written back (the windows
-   stay sound). */
-LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node);
+   up the node at its end (its first when node is the last, or, with
+   keepDocumentEnd, when the window ends at the document's last line and
+   node is not its first), and in split view the other full window its
+   last when the new line lands inside it; a node the other pane holds only
+   loses the bit, any other is written back and freed, and the slots close
+   up. Returns pane's first node afterwards, NULL when a node could not be
+   written back (the windows stay sound). */
+LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node, int keepDocumentEnd);
 /* Fills every field of a node but its text; the three flags become bits 0-2. */
 void InitLineData(LINEDATA_STRC *node, DWORD lineNo, WORD length, LINEDATA_STRC *prev, LINEDATA_STRC *next,
                   DWORD cacheOffset, WORD areaSelNo, int pane0, int pane1, int modified);
@@ -224,7 +225,8 @@ LINEDATA_STRC *LoadNextLineData(LINEDATA_STRC *node, int direction, LINEDATA_STR
 /* Moves pane's window to start at firstLine (clamped so it ends at the last
    line; line 1 for 400 lines or fewer), an empty window being filled: nodes
    leaving both windows are written back and freed, entering lines loaded,
-   the offset list rebuilt, half-free pages merged. Returns 1, -1 when the
+   the offset list rebuilt, the saved comment state at the new first line
+   brought up to date, half-free pages merged. Returns 1, -1 when the
    window already starts there, 0 when a leaving node could not be written
    back (the window then holds the lines still loaded). */
 int MoveLineWindow(int pane, DWORD firstLine);
@@ -274,11 +276,18 @@ int InsertLineStr(LINEDATA_STRC *node, const BYTE *bytes, int length, int positi
 /* Removes the bytes from index from to index to inclusive; modified bit. */
 void DeleteLineStr(LINEDATA_STRC *node, int from, int to);
 /* Splits node before the 1-based position (text NULL: node keeps the bytes
-   before it, a new node behind it takes the rest), making room in the
-   active pane's window first. Warns when the document already holds
-   QN_MAX_LINE_COUNT lines but splits all the same. Returns 1, 0 with
-   nothing changed. */
-int DivideOneLine(LINEDATA_STRC *node, int position, const BYTE *text);
+   before it, a new node behind it takes the rest; with text node's line
+   takes the first position - 1 bytes of text and its whole old text goes
+   to the new node), making room in the active pane's window first (see
+   MakeLineWindowRoom; lastLineTest keeps the document's end in it). With
+   moveMarks the line's bookmark and range-set number go along to the new
+   line. Warns when the document already holds QN_MAX_LINE_COUNT lines but
+   splits all the same. *newNode (when given) gets the new node. Returns 1
+   when, in split view, the other pane's top line lies below the split line
+   (that pane then scrolls one line down to keep its text still), 0 when
+   not, -1 with nothing changed when the split failed. */
+int DivideOneLine(LINEDATA_STRC *node, int position, const BYTE *text, LINEDATA_STRC **newNode, int lastLineTest,
+                  int moveMarks);
 /* node's text goes behind the previous line's (whose CR LF is dropped);
    node and its record are removed. Both lines must be in the active pane's
    window. Returns the previous line's node, NULL with nothing changed. */
@@ -401,6 +410,10 @@ int UpdateTmpOffsetSurround(DWORD line);
    from the nearest valid entry before it (every entry passed becomes
    valid). 0 for an entry outside the index or when a record is lost. */
 WORD GetTmpOffsetSurround(TMPOFFSET *entry);
+/* The same for the entry at or before line, and only while the keyword page
+   has constructs that carry (otherwise every state is 0 and nothing is
+   scanned): a window that moved there has its painting's start ready. */
+WORD GetTmpOffsetSurroundOfLine(DWORD line);
 /* A block of line inserts and deletes (InsertLineTmpOffset and, through
    DeleteOneLineTmpCache, DeleteLineTmpOffset, called line by line as
    without a block) renumbers the entries behind the block once, at its end;
@@ -437,6 +450,11 @@ BYTE ClearBookmarkTmpOffset(DWORD line);
    is freed (line 0: the active caret's line); APPDATA.areaSelCount is the
    caller's. Returns 1. */
 int ClearAreaSelTmpOffset(DWORD line);
+/* The bookmark and range-set number of line go to line + 1, which has none,
+   as the text they mark moved there (a split); the range-set name stays
+   with its number, both lines' nodes or records follow. Returns 1, -1 when
+   line has no mark, 0 when line + 1 cannot get an entry (the marks stay). */
+int MoveMarksToNextLine(DWORD line);
 /* Frees the name of range-set number n (1-based) and clears its slot. */
 void FreeAreaSelName(WORD n);
 /* Whether any line carries a range-set number. */

@@ -256,21 +256,3 @@ int SetPrintMarginSettingData(const DWORD margins[4])
 {
     return ChangeSharedBlock(StoreMargins, margins);
 }
-
-int CanOpenSettingFile(const char *name)
-{
-    COMMONSETTINGDATA c;
-    char path[QN_PATH_SIZE];
-    char folder[QN_PATH_SIZE];
-    if (!CopySettingDataMMFile(&c))
-        return 0;
-    lstrcpynA(folder, c.settingFolder, sizeof(folder));
-    int n = CheckAndAddEN(folder, sizeof(folder)) ? _snprintf(path, sizeof(path), "%s%s", folder, name) : -1;
-    if (n < 0 || n >= (int)sizeof(path))
-        return 0;
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    CloseHandle(h);
-    return 1;
-}

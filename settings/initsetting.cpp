@@ -5,9 +5,9 @@
    held from the negotiation to the end of the shared steps and is released
    on every way out. The records of printing, background images, search,
    the panes, the window title and input support get their built-in values
-   from their own code, as does the keyboard-macro buffer; the definition
-   and status files are read by their readers once those exist, and until
-   then start-up goes on as it does when the files are missing. */
+   from their own code, as does the keyboard-macro buffer. A definition
+   file that is missing or faulty never ends the start: its reader has
+   told the user. */
 #include <stdlib.h>
 #include <time.h>
 #include "settings_local.h"
@@ -35,22 +35,25 @@ static void SetBuiltInValues(void)
 static void LoadFirstInstanceData(void)
 {
     LoadKv1File(1);
-    ReportMissingKeyDefinitionFile();
-    if (ChagenMMFileView(0, 0))
-        CopyKeyTableFromMMFile();
-    ReportMissingKeywordFiles();
+    ReadKeyDefinitionFile();
+    ReadKeywordDefinitionFiles();
+    CloseKeywordLog();
     LoadKv1File(0);
 }
 
 /* Step 10: the memory of the text store, in its order; a failure has shown
-   its message. */
+   its message. The cache's reserved region comes last: without it the
+   cache still works, each page taking memory of its own. */
 static int CreateTextStoreMemory(void)
 {
     InitMargeData();
     InitEmptyPageData();
     TmpCacheInit();
-    return CreateTmpOffsetArray() && CreateTmpCache() && CreateLineDataHeap() && CreateLineStrHeap() &&
-           CreateUndoBuffer() && CreateDelLineBuffer();
+    if (!(CreateTmpOffsetArray() && CreateTmpCache() && CreateLineDataHeap() && CreateLineStrHeap() &&
+          CreateUndoBuffer() && CreateDelLineBuffer()))
+        return 0;
+    CreateTmpHdMem();
+    return 1;
 }
 
 int InitAllSettingData(STARTUP_ARGS *args)

@@ -24,10 +24,6 @@ int CountExtRecords(int extCount);
 /* Record index of a mapped settings view. */
 EXTSETTINGDATA *ExtRecordAt(BYTE *view, int index);
 
-/* 1 when the file name in the settings folder of the shared common
-   settings can be opened for reading; caller holds the main mutex. */
-int CanOpenSettingFile(const char *name);
-
 /* The message shown when a mapping of our name holds something else, and
    the one when no more editors can be registered. */
 extern const char kForeignMappingMessage[];

@@ -187,3 +187,31 @@ void DestroyMJDataMMFileView(void)
     DestroyAnyMMFileView(g_pMJDataView);
     g_pMJDataView = NULL;
 }
+
+#ifdef QN_TEST_BUILD
+int CreatePrivateStore(void)
+{
+    g_mmPageSize = QN_MM_PAGE_SIZE_MIN;
+    g_hMainMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
+                                       QN_MM_PAGE_TOTAL * g_mmPageSize, NULL);
+    g_hFileNameMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, QN_SUB_MAPPING_SIZE, NULL);
+    g_hSettingMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, QN_SUB_MAPPING_SIZE, NULL);
+    g_hMainMutex = CreateMutexA(NULL, FALSE, NULL);
+    g_mainMutexHeld = 0;
+    return g_hMainMapping && g_hFileNameMapping && g_hSettingMapping && g_hMainMutex;
+}
+
+void DestroyPrivateStore(void)
+{
+    DestroyMMFileView();
+    DestroyFileNameMMFileView();
+    DestroySettingDataMMFileView2();
+    HANDLE *handles[] = {&g_hMainMapping, &g_hFileNameMapping, &g_hSettingMapping, &g_hMainMutex};
+    for (HANDLE *h : handles) {
+        if (*h != NULL)
+            CloseHandle(*h);
+        *h = NULL;
+    }
+    g_mainMutexHeld = 0;
+}
+#endif

@@ -13,7 +13,8 @@
 #include "qlntetc.h"
 
 /* The text store's memory: the undo log, the deleted-line ring, the line
-   nodes and texts, the index, the cache and its work file. */
+   nodes and texts, the index, the cache with its reserved region and its
+   work file. */
 static void FreeTextStoreMemory(void)
 {
     DestroyUndoBuffer();
@@ -21,6 +22,7 @@ static void FreeTextStoreMemory(void)
     DestroyLineDataHeap();
     DestroyTmpOffsetArray();
     DeleteTmpCacheAll();
+    DestroyTmpHdMem();
     DestroyTmpFile();
 }
 

@@ -30,6 +30,12 @@
      @PROBE_LOADKV1@ <headerOnly>    DONE <rc>: LoadKv1File(headerOnly)
      @PROBE_BGIMAGE@ <path>          DONE <rc>: EntryBGImageList(path)
      @PROBE_MARGINS@ <a> <b> <c> <d> DONE <rc>: SetPrintMarginSettingData
+     @PROBE_KEYWORD@ <key> <text>    KEYWORD page=<0|1> found=<0|1>
+                                     kind=<hex> attributes=<hex>: the page
+                                     of key made current, the keyword of
+                                     that stored text looked up in it
+     @PROBE_KEYTABLE@                KEYTABLE hash=<hex>: the process copy
+                                     of the key table
    It is built against the test build of the engine, so message boxes are
    recorded, never shown.
    Usage: probe_instance.exe <editor command line> */
@@ -41,6 +47,7 @@
 #include "settings.h"
 #include "shell.h"
 #include "qn_testhooks.h"
+#include "qlntetc.h"
 
 #define PROBE_LIFETIME_MS 120000      /* a probe whose test died ends by itself */
 #define PROBE_QUIT "@PROBE_QUIT@"
@@ -187,6 +194,32 @@ static void SetMargins(const char *arg)
     Report("DONE %d", SetPrintMarginSettingData(margins));
 }
 
+/* Looks a stored keyword text up in the page of a key, in place. */
+static void FindKeyword(const char *arg)
+{
+    char key[QN_EXT_KEY_SIZE] = "";
+    char text[QN_KEYWORD_TEXT_MAX + 1] = "";
+    sscanf(arg, "%22s %100s", key, text);
+    int page = SearchKeywordPageView(key, 0);
+    const KEYWORDPAGE *p = (const KEYWORDPAGE *)g_pMainView;
+    DWORD limit = page ? GetKeywordPageLimit(p, g_mmPageSize) : 0;
+    DWORD at = limit ? p->hashBucket[CalcHacheCode(text)] : 0;
+    for (; at != 0; at = GetKeywordPageNext(p, limit, at)) {
+        int n;
+        const char *stored = GetKeywordNodeText(p, limit, at, &n);
+        if (stored != NULL && strcmp(stored, text) == 0)
+            break;
+    }
+    const KEYWORDNODE *node = at ? (const KEYWORDNODE *)((const BYTE *)p + at) : NULL;
+    Report("KEYWORD page=%d found=%d kind=%02x attributes=%04x", page, node != NULL, node ? node->kind : 0,
+           node ? node->attributes : 0);
+}
+
+static void ReportKeyTable(const char *)
+{
+    Report("KEYTABLE hash=%08lx", (unsigned long)CalcHashCode32((const char *)KeyTable, sizeof(KeyTable)));
+}
+
 /* Runs a verb; 0 when text is none. */
 static int RunVerb(const char *text)
 {
@@ -202,6 +235,8 @@ static int RunVerb(const char *text)
         {"@PROBE_LOADKV1@", LoadKv1},
         {"@PROBE_BGIMAGE@", EntryBGImage},
         {"@PROBE_MARGINS@", SetMargins},
+        {"@PROBE_KEYWORD@", FindKeyword},
+        {"@PROBE_KEYTABLE@", ReportKeyTable},
     };
     for (const auto &v : verbs) {
         size_t n = strlen(v.verb);

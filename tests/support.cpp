@@ -39,6 +39,16 @@ std::string ReadWholeFile(const char *path)
     return s;
 }
 
+int WriteWholeFile(const char *path, const std::string &bytes)
+{
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD written = 0;
+    int ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL) && written == bytes.size();
+    return CloseHandle(h) && ok;
+}
+
 namespace {
 struct CodePageCheck : ::testing::Environment {
     void SetUp() override

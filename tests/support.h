@@ -12,5 +12,7 @@ const char *ProgramFolder(void);
 void ResetEngineRecords(void);
 /* The whole content of a file, empty when it cannot be read. */
 std::string ReadWholeFile(const char *path);
+/* Makes path (replacing a file) hold bytes; 1/0. */
+int WriteWholeFile(const char *path, const std::string &bytes);
 
 #endif

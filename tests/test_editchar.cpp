@@ -279,6 +279,7 @@ struct OverwriteSizeCase {
     int column;
     int unitBytes, count;
     bool fits;
+    std::string next = "bc";  // the line after it
 };
 
 TEST_F(EditChar, OverwriteCountsWhatTheTypedTextReplaces)
@@ -290,10 +291,15 @@ TEST_F(EditChar, OverwriteCountsWhatTheTypedTextReplaces)
         {"on the line break, the next line joins", full - 3, full - 4, 1, 1, true},
         {"on the line break, one byte too many", full, full - 1, 1, 1, false},
         {"two units over the break and the next line's first byte", full - 1, full - 2, 1, 2, true},
+        // three pairs over the break and the next line's first pair: 6 - 4 bytes more
+        {"pairs over the break, exactly at the limit", full - 6, full - 7, 2, 3, true, "\x88\x9F\x88\x9F"},
+        {"pairs over the break, one byte past it", full - 5, full - 6, 2, 3, false, "\x88\x9F\x88\x9F"},
+        {"one pair over the break, exactly at the limit", full - 4, full - 5, 2, 1, true, "\x88\x9F\x88\x9F"},
+        {"one pair over the break, one byte past it", full - 3, full - 4, 2, 1, false, "\x88\x9F\x88\x9F"},
     };
     for (const OverwriteSizeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        OpenEditDocument({std::string(c.firstLength - 2, 'a') + "\r\n", "bc"});
+        OpenEditDocument({std::string(c.firstLength - 2, 'a') + "\r\n", c.next});
         ASSERT_EQ(MoveCaretToPos(NULL, c.column, 1, 0), 1);
         EXPECT_EQ(CheckInsertLineSize(NULL, g_curLine, 1, c.unitBytes, c.count), c.fits ? 1 : 0);
         EXPECT_EQ(g_testHooks.beepCount, c.fits ? 0 : 1);
@@ -313,15 +319,23 @@ TEST_F(EditChar, OverwrittenControlCharactersComeBackByteForByte)
     EXPECT_EQ(CaretColumn(), 2);
 }
 
-TEST_F(EditChar, EditsInASplitViewKeepBothWindowsOnTheirLines)
+// 900 numbered lines in a split view: pane 0's window from line 1, pane
+// 1's from line 300. Returns the lines.
+std::vector<std::string> OpenSplitDocument(void)
 {
     std::vector<std::string> lines;
     for (int i = 1; i <= 900; i++)
         lines.push_back("line " + std::to_string(i) + (i < 900 ? "\r\n" : ""));
     OpenEditDocument(lines);
     AppData.splitMode = 1;
-    ASSERT_EQ(CopyLineWindowToSecond(), 1);
-    ASSERT_EQ(MoveLineWindow(1, 300), 1);
+    EXPECT_EQ(CopyLineWindowToSecond(), 1);
+    EXPECT_EQ(MoveLineWindow(1, 300), 1);
+    return lines;
+}
+
+TEST_F(EditChar, EditsInASplitViewKeepBothWindowsOnTheirLines)
+{
+    std::vector<std::string> lines = OpenSplitDocument();
     ASSERT_EQ(MoveCaretToPos(NULL, 3, 150, 0), 1);
     TypeText("\r");
     lines[149] = "li\r\n";
@@ -347,6 +361,31 @@ TEST_F(EditChar, EditsInASplitViewKeepBothWindowsOnTheirLines)
     EXPECT_TRUE(DocumentLines() == lines);
     EXPECT_STORE_SOUND();
     EXPECT_EQ(UndoAll(), 4);
+    ASSERT_EQ(ReleaseSecondLineWindow(), 1);
+    AppData.splitMode = 0;
+}
+
+// In a split view a line break made or removed above the other pane's top
+// line moves that top line with the text, so the other pane stands still;
+// one below it changes nothing there.
+TEST_F(EditChar, TheOtherPaneFollowsLinesMadeOrRemovedAboveItsTop)
+{
+    OpenSplitDocument();
+    SettingData.paneView[1].topLine = 320;
+    const struct { const char *what; int line, column; bool enter; int top; } steps[] = {
+        {"Enter above", 150, 3, true, 321}, {"Enter on the top line", 321, 3, true, 321},
+        {"Enter below", 400, 3, true, 321}, {"a join above", 151, 1, false, 320},
+        {"a join of the top line", 320, 1, false, 320}, {"a join below", 400, 1, false, 320},
+    };
+    for (const auto &s : steps) {
+        ASSERT_EQ(MoveCaretToPos(NULL, s.column, s.line, 0), 1) << s.what;
+        if (s.enter)
+            TypeText("\r");
+        else
+            ASSERT_EQ(DeleteBackChar(NULL, 0), 1) << s.what;
+        EXPECT_EQ(SettingData.paneView[1].topLine, s.top) << s.what;
+    }
+    EXPECT_STORE_SOUND();
     ASSERT_EQ(ReleaseSecondLineWindow(), 1);
     AppData.splitMode = 0;
 }

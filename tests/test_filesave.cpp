@@ -334,6 +334,17 @@ TEST_F(Backup, TakenNamesMoveTheCopyToTheNextNumberedFolder)
     EXPECT_EQ(ReadWholeFile(root + "backup_Quillnote(2)\\doc.txt"), "second");
 }
 
+TEST_F(Backup, TheLastNumberedFolderTakesTheCopyWhenAllBeforeItAreTaken)
+{
+    ASSERT_TRUE(WriteWholeFile(root + "backup_Quillnote", ""));
+    for (int i = 1; i <= 98; i++)
+        ASSERT_TRUE(WriteWholeFile(root + "backup_Quillnote(" + std::to_string(i) + ")", ""));
+    ASSERT_EQ(SaveEditFile(0, 0, NULL), 1);
+    EXPECT_EQ(ReadWholeFile(root + "backup_Quillnote(99)\\doc.txt"), "first");
+    EXPECT_EQ(ReadWholeFile(target), "second");
+    EXPECT_EQ(g_testHooks.messageCount, 0);
+}
+
 TEST_F(Backup, AllHundredNamesTakenStopsTheSave)
 {
     ASSERT_TRUE(WriteWholeFile(root + "backup_Quillnote", ""));

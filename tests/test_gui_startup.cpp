@@ -1,10 +1,13 @@
 // The real editor started as a second process: what it shows when a piece of
 // its program folder is missing, the frame it opens with its panes, the title
-// of a named file, the warning of a relative name and its clean end.
+// of a named file, the warning of a relative name, the definition files of
+// the built program folder and its clean end.
 #include <gtest/gtest.h>
 #include <string>
 #include "gui_driver.h"
 #include "support.h"
+#include "commands.h"
+#include "settings.h"
 
 namespace {
 
@@ -220,4 +223,59 @@ TEST(GuiStartup, CodeOptionForcesTheCodeOfTheRead)
         ExpectCleanClose(frame, &pi);
     }
     RemoveFolderTree(folder);
+}
+
+// The program folder as built carries its definition files: a first start
+// with a settings file of its own takes the settings folder beside the
+// program, reads the files without a box or a log about them, and while it
+// runs their pages and keys are in the store.
+TEST(GuiStartup, BuiltProgramFolderStartsWithItsDefinitionFiles)
+{
+    char temp[MAX_PATH], user[QN_USER_NAME_SIZE];
+    GetTempPathA(sizeof(temp), temp);
+    ASSERT_GT(GetQnUserName(user, sizeof(user)), 0);
+    std::string folder = std::string(temp) + "qn_definitions_start_" + std::to_string(GetCurrentProcessId()) + "\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
+    std::string kv1 = folder + user + "_0171.kv1";
+    ASSERT_TRUE(WriteWholeFile(kv1.c_str(), ""));
+    char saved[QN_PATH_SIZE] = "";
+    GetKv1FileNameRegistry(saved, sizeof(saved), 0);
+    ASSERT_EQ(SetKv1FileNameRegistry(kv1.c_str()), 1);
+
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(StartEditor(ProgramFolder(), "", &pi));
+    HWND box = WaitMessageBox(pi.dwProcessId, NULL, kWaitMs);
+    char text[512] = "";
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(ReadMessageBoxText(box, text, sizeof(text)));
+    EXPECT_STREQ(text, QN_INFOWIN_WARNING) << "the only box of the start";
+    PressDialogButton(box, IDOK);
+    HWND frame = WaitEditorFrame(pi.dwProcessId, kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(WaitMessageBox(pi.dwProcessId, NULL, 1000), nullptr);
+
+    MakeMMFileName();
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, g_mmFileName);
+    ASSERT_NE(mapping, nullptr);
+    const BYTE *pages = (const BYTE *)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(pages, nullptr);
+    const MMFILEHEADER *head = (const MMFILEHEADER *)pages;
+    std::string names;
+    for (int n = QN_MM_FIRST_KEYWORD_PAGE; n < head->pageCount && n < QN_MM_PAGE_TOTAL; n++) {
+        const KEYWORDPAGE *page = (const KEYWORDPAGE *)(pages + n * head->pageSize);
+        names += page->name;
+        EXPECT_EQ(CheckKeywordPage(page, head->pageSize), 1) << page->name;
+        EXPECT_GT(page->freeOffset, (DWORD)QN_KEYWORD_PAGE_HEAD_SIZE) << page->name << " has definitions";
+    }
+    EXPECT_EQ(names, ".c.h.cpp.hpp.cc.cxx.htm.html.txt");
+    EXPECT_EQ(head->keyTable[0]['C'], CMD_COPY);
+    EXPECT_EQ(head->keyTable[0]['Z'], CMD_UNDO);
+    EXPECT_EQ(head->keyTable[3][VK_F3], CMD_SCHDOWN);
+    UnmapViewOfFile(pages);
+    CloseHandle(mapping);
+
+    ExpectCleanClose(frame, &pi);
+    EXPECT_EQ(GetFileAttributesA((folder + user + "_0171.log").c_str()), INVALID_FILE_ATTRIBUTES) << "no log";
+    SetKv1FileNameRegistry(saved);
+    RemoveFolderTree(folder.c_str());
 }

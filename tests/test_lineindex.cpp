@@ -250,9 +250,89 @@ TEST_F(LineIndex, MarksGoOnTheLinesOwnEntryNodeAndRecord)
     EXPECT_INDEX_SOUND();
 }
 
+// A split that moves marks hands the line's bookmark and range-set
+// number to the new line below, which holds the old text; a plain split
+// (Enter) leaves them on the first half. Joining a line into the one
+// above drops the joined line's marks and keeps the upper line's. The
+// range-set name stays with its number until the number goes.
+TEST_F(LineIndex, SplitsAndJoinsCarryOrDropTheMarks)
+{
+    enum Op { kPutLineBefore, kEnter, kSplitMovingMarks, kJoinMarkedLine, kJoinIntoMarkedLine };
+    const struct { const char *what; Op op; DWORD marked, markedAfter; std::vector<std::string> texts; } cases[] = {
+        {"a line put in front", kPutLineBefore, 101, 102, {"new\r\n", "line 101\r\n"}},
+        {"Enter", kEnter, 10, 10, {"li", "ne 10\r\n"}},
+        {"a split moving the marks", kSplitMovingMarks, 10, 11, {"li", "ne 10\r\n"}},
+        {"the marked line joined to the one above", kJoinMarkedLine, 10, 0, {"line 9line 10\r\n", "line 11\r\n"}},
+        {"a line joined to the marked one", kJoinIntoMarkedLine, 10, 10, {"line 10line 11\r\n", "line 12\r\n"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadLines(Lines(250)));
+        ASSERT_EQ(MoveLineWindow(0, 1), 1);
+        MarkLine(c.marked, 7, 3);
+        g_areaSelName[2] = GlobalAlloc(GMEM_MOVEABLE, 8);
+        AppData.areaSelCount = 1;
+        LINEDATA_STRC *node = MemData.lineWindow[0][c.marked - 1], *added = NULL;
+        DWORD first = c.marked;
+        switch (c.op) {
+        case kPutLineBefore:
+            ASSERT_EQ(InsertTextLineBefore(NULL, node, 5, (const BYTE *)"new\r\n", 0), 1);
+            break;
+        case kEnter:
+        case kSplitMovingMarks:
+            ASSERT_EQ(DivideOneLine(node, 3, NULL, &added, 0, c.op == kSplitMovingMarks), 0);
+            EXPECT_EQ(added, node->next);
+            break;
+        case kJoinMarkedLine: {
+            LINEDATA_STRC *above = node->prev;
+            first = c.marked - 1;
+            ASSERT_EQ(JoinPrevLine(node), above);
+            break;
+        }
+        case kJoinIntoMarkedLine:
+            ASSERT_EQ(JoinPrevLine(node->next), node);
+            break;
+        }
+        for (size_t i = 0; i < c.texts.size(); i++)
+            EXPECT_EQ(std::string((const char *)MemData.lineWindow[0][first - 1 + i]->str,
+                                  MemData.lineWindow[0][first - 1 + i]->length), c.texts[i]) << i;
+        for (DWORD line = c.marked - 1; line <= c.marked + 1; line++) {
+            const TMPOFFSET *e = SearchTmpOffsetLine(line);
+            bool marked = line == c.markedAfter;
+            EXPECT_EQ(e ? e->bookmarkNo : 0, marked ? 7 : 0) << line;
+            EXPECT_EQ(e ? e->areaSelNo : 0, marked ? 3 : 0) << line;
+            EXPECT_EQ(MemData.lineWindow[0][line - 1]->areaSelNo, marked ? 3 : 0) << line;
+        }
+        EXPECT_EQ(AppData.areaSelCount, c.markedAfter ? 1u : 0u);
+        EXPECT_EQ(g_areaSelName[2] != NULL, c.markedAfter != 0) << "the name goes only with its number";
+        EXPECT_INDEX_SOUND();
+        ASSERT_EQ(FreeAllLineData(), 1);
+        for (DWORD line = c.marked - 1; line <= c.marked + 1; line++)
+            EXPECT_EQ(GetTmpCacheLine(LineOffset(line))->areaSelNo, line == c.markedAfter ? 3 : 0) << line;
+        ClearAllAreaSel();
+    }
+}
+
+// A new or opened document numbers its bookmarks from 1 again and has no
+// settings identifier; a reload keeps the numbering of the marks it puts back.
+TEST_F(LineIndex, EmptyingTheStoreRestartsTheBookmarkNumbers)
+{
+    for (int keep = 0; keep <= 1; keep++) {
+        g_markJumpNo[0] = 6;
+        g_markJumpNo[1] = 9;
+        lstrcpynA(AppData.extIdent, "c++", sizeof(AppData.extIdent));
+        ASSERT_EQ(InitializeEditData(keep), 1);
+        EXPECT_EQ(g_markJumpNo[0], keep ? 6 : 1) << keep;
+        EXPECT_EQ(g_markJumpNo[1], keep ? 9 : 1) << keep;
+        EXPECT_STREQ(AppData.extIdent, "") << keep;
+        EXPECT_EQ(TmpOffsetMng.count, 0u);
+    }
+    g_markJumpNo[0] = g_markJumpNo[1] = 1;
+}
+
 // A new bookmark's number: none without a reachable information window;
-// the hand-out byte when it is 1 or 2; else below the smallest in use, in
-// the first gap or above the largest; none once 255 are in use.
+// the hand-out byte when it is 1 or 2 and free; else below the smallest in
+// use, in the first gap or above the largest; none once 255 are in use.
 TEST_F(LineIndex, NewBookmarkNumberFillsTheFirstGap)
 {
     char name[QN_MAILSLOT_NAME_SIZE];
@@ -268,6 +348,9 @@ TEST_F(LineIndex, NewBookmarkNumberFillsTheFirstGap)
     const struct { std::vector<int> used; BYTE handOut, current, next; } cases[] = {
         {{1, 2, 4}, 5, 3, 5}, {{2, 3}, 4, 1, 4}, {{1, 2, 3}, 9, 4, 4}, {{}, 9, 1, 1}, {{5, 9}, 2, 2, 2},
         {{1, 255}, 3, 2, 0},
+        // a hand-out byte that a line already carries (marks put back from
+        // the file's state) is no new number
+        {{1}, 1, 2, 2}, {{2}, 2, 1, 3}, {{1, 2}, 2, 3, 3},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(LoadLines(Lines(300)));
@@ -307,6 +390,27 @@ TEST_F(LineIndex, SearchBookmarkFindsTheFirstFromALine)
         const TMPOFFSET *e = SearchBookmarkTmpOffset(c.first, c.last);
         EXPECT_EQ(e ? e->lineNo : 0u, c.found) << c.first << "-" << c.last;
     }
+}
+
+// The library's lookup gives a line's own entry itself, the entry above
+// any other line, and says whether an entry follows.
+TEST_F(LineIndex, AreaSearchGivesALinesOwnEntry)
+{
+    ASSERT_TRUE(LoadLines(Lines(250)));
+    ASSERT_EQ(SetBookmarkTmpOffset(57, 4), 1);  // entries 1, 57, 101, 201
+    const struct { DWORD line, entry; int last; } cases[] = {
+        {1, 1, 0}, {56, 1, 0}, {57, 57, 0}, {58, 57, 0}, {101, 101, 0}, {200, 101, 0}, {201, 201, 1}, {250, 201, 1},
+    };
+    for (const auto &c : cases) {
+        int last = -1;
+        const TMPOFFSET *e = SearchOffsetArrArea(c.line, &last);
+        ASSERT_NE(e, nullptr) << c.line;
+        EXPECT_EQ(e->lineNo, c.entry) << c.line;
+        EXPECT_EQ(e->cacheOffset, LineOffset(c.entry)) << c.line;
+        EXPECT_EQ(last, c.last) << c.line;
+    }
+    EXPECT_EQ(SearchOffsetArrArea(57, NULL)->bookmarkNo, 4);
+    EXPECT_EQ(SearchOffsetArrArea(0, NULL), nullptr);
 }
 
 // Dropping every bookmark: line 1's and range-set lines' entries only lose
@@ -493,6 +597,29 @@ TEST_F(SavedStates, AnUpdateScansOnlyUntilAnEntryAlreadyAgrees)
     g_testHooks.surroundLinesScanned = 0;
     EXPECT_EQ(UpdateTmpOffsetSurround(650), -1);
     EXPECT_EQ(g_testHooks.surroundLinesScanned, 0);
+}
+
+// A window that moves has the saved state at its first line brought up
+// to date, scanned once from the nearest valid entry; without constructs
+// that carry nothing is scanned.
+TEST_F(SavedStates, AWindowMoveMakesTheStateAtItsFirstLineValid)
+{
+    ASSERT_EQ(MoveLineWindow(0, 1), 1);
+    g_testHooks.surroundLinesScanned = 0;
+    ASSERT_EQ(MoveLineWindow(0, 601), 1);
+    EXPECT_EQ(Entry(601)->surroundValid, 1);
+    EXPECT_EQ(Entry(601)->surround, 1) << "inside the comment of lines 50-650";
+    EXPECT_EQ(g_testHooks.surroundLinesScanned, 600);
+    EXPECT_EQ(Entry(701)->surroundValid, 0);
+    ASSERT_EQ(MoveLineWindow(0, 550), 1);
+    EXPECT_EQ(g_testHooks.surroundLinesScanned, 600) << "entry 501 was made valid on the way";
+
+    ClearTmpOffsetSurroundFrom(2);
+    DrawColor.multiLineSyntax = 0;
+    ASSERT_EQ(MoveLineWindow(0, 601), 1);
+    EXPECT_EQ(Entry(601)->surroundValid, 0);
+    EXPECT_EQ(g_testHooks.surroundLinesScanned, 600);
+    EXPECT_INDEX_SOUND();
 }
 
 // ---- Blocks ----

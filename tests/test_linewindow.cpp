@@ -181,8 +181,8 @@ private:
     }
 
     // A loaded line of the pane takes a new text and its old text becomes
-    // the next line, as typing a newline at its start does; both windows
-    // make room. The line's marks stay with its line number.
+    // the next line, as putting a line back in front of it does; both
+    // windows make room. The line's marks go along with its old text.
     bool InsertThroughNode(int pane)
     {
         DWORD span = Lines() < QN_LINE_WINDOW_SIZE ? Lines() : QN_LINE_WINDOW_SIZE;
@@ -196,8 +196,8 @@ private:
         if (!ok)
             return Fail("insert through the node of line " + std::to_string(line));
         texts_.insert(texts_.begin() + (line - 1), text);
-        bookmarks_.insert(bookmarks_.begin() + line, 0);
-        areaSels_.insert(areaSels_.begin() + line, 0);
+        bookmarks_.insert(bookmarks_.begin() + (line - 1), 0);
+        areaSels_.insert(areaSels_.begin() + (line - 1), 0);
         if (lastOfFull)
             firsts_[pane]++;
         if (AppData.splitMode && line < firsts_[1 - pane])
@@ -619,6 +619,29 @@ TEST(LineWindowMoves, FailedSplitLeavesTheRoomSound)
     EXPECT_EQ(std::string((const char *)MemData.lineWindow[0][398]->str, MemData.lineWindow[0][398]->length), texts[399]);
     EXPECT_STORE_SOUND();
     CloseLineStore();
+}
+
+// A split in a full window gives up the window's last line; asked to keep
+// the document's end in the window, one that ends there gives up its first.
+TEST(LineWindowMoves, ASplitCanKeepTheDocumentsEndInTheWindow)
+{
+    const struct { DWORD first; int keepEnd; DWORD firstAfter, lastAfter; } cases[] = {
+        {101, 0, 101, 500}, {101, 1, 102, 501}, {1, 1, 1, 400},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + (c.keepEnd ? " keeping the end" : ""));
+        OpenLineStore(32768, 0);
+        ASSERT_TRUE(LoadLines(NumberedTexts(500)));
+        ASSERT_EQ(MoveLineWindow(0, c.first), 1);
+        LINEDATA_STRC *node = MemData.lineWindow[0][200 - c.first], *added = NULL;
+        ASSERT_EQ(DivideOneLine(node, 3, NULL, &added, c.keepEnd, 0), 0);
+        EXPECT_EQ(added->lineNo, 201u);
+        EXPECT_EQ(MemData.lineWindow[0][0]->lineNo, c.firstAfter);
+        EXPECT_EQ(GetLastWindowNode(0)->lineNo, c.lastAfter);
+        EXPECT_EQ(AppData.lineNodeCount, 400u);
+        EXPECT_STORE_SOUND();
+        CloseLineStore();
+    }
 }
 
 // The line above the first and below the last is no line; a middle line's

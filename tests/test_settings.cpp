@@ -361,14 +361,7 @@ protected:
         SetBuiltInCharFlagTable();
         SetDefaultSettingData();
         lstrcpynA(AppData.exePath.folder, "C:\\Prog\\", sizeof(AppData.exePath.folder));
-        g_mmPageSize = QN_MM_PAGE_SIZE_MIN;
-        g_hMainMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
-                                           QN_MM_PAGE_TOTAL * g_mmPageSize, NULL);
-        g_hFileNameMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, QN_SUB_MAPPING_SIZE, NULL);
-        g_hSettingMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, QN_SUB_MAPPING_SIZE, NULL);
-        g_hMainMutex = CreateMutexA(NULL, FALSE, NULL);
-        g_mainMutexHeld = 0;
-        ASSERT_TRUE(g_hMainMapping && g_hFileNameMapping && g_hSettingMapping && g_hMainMutex);
+        ASSERT_EQ(CreatePrivateStore(), 1);
         view = (BYTE *)MapViewOfFile(g_hMainMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
         names = (FILENAMETABLE *)MapViewOfFile(g_hFileNameMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
         setting = (BYTE *)MapViewOfFile(g_hSettingMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
@@ -378,17 +371,10 @@ protected:
     }
     void TearDown() override
     {
-        DestroyMMFileView();
-        DestroyFileNameMMFileView();
-        DestroySettingDataMMFileView2();
         UnmapViewOfFile(view);
         UnmapViewOfFile(names);
         UnmapViewOfFile(setting);
-        for (HANDLE *h : {&g_hMainMapping, &g_hFileNameMapping, &g_hSettingMapping, &g_hMainMutex}) {
-            CloseHandle(*h);
-            *h = NULL;
-        }
-        g_mainMutexHeld = 0;
+        DestroyPrivateStore();
     }
     MMFILEHEADER *Head() { return (MMFILEHEADER *)view; }
     void ExpectSound(void)

@@ -14,6 +14,7 @@
 #include "support.h"
 #include "settings.h"
 #include "messaging.h"
+#include "commands.h"
 #include "shell.h"
 #include "qlntetc.h"
 
@@ -661,6 +662,52 @@ TEST_F(SharedStore, ForeignMappingOfOurNameIsRefusedAndLeftUnchanged)
         CloseHandle(mapping);
         ASSERT_TRUE(WaitStoreGone());
     }
+}
+
+// ---- The definition files ----
+
+// The first editor compiles the definition files of its settings folder
+// into the store; a later one takes the pages and the key table from there
+// and never looks for the files, which are gone by then.
+TEST_F(SharedStore, LaterEditorTakesThePagesAndKeysOfTheFirst)
+{
+    std::string folder = TestFolder() + "settingfile";
+    std::string moved = TestFolder() + "settingfile_gone";
+    CreateDirectoryA(folder.c_str(), NULL);
+    WriteWholeFile(folder + "\\firstread.kwd", "/EXT .c.h\r\n/DH \"#(\"\r\n");
+    WriteWholeFile(folder + "\\c.kwd", "/EXT .c\r\n/WD int,2\r\n/WN RETURN\r\n/CS /*\r\n/CE */\r\n");
+    WriteWholeFile(folder + "\\Quillnote.kdf", "^c COPY\r\nS^z REDO\r\nF3 SCHDOWN\r\n");
+    EmptyRegisteredKv1File();  // its settings folder: the one beside the program
+    auto ask = [](Probe &p, const std::string &verb, const char *answer) {
+        SendEditorMailslot(p.editorNo, verb.c_str(), (int)verb.size() + 1);
+        return p.Wait(answer);
+    };
+    Probe &a = StartReady(Quoted(File("Alpha.TXT")));
+    EXPECT_EQ(a.Wait("MESSAGES "), "0 ") << "read without a box";
+    {
+        StoreView store;
+        ASSERT_TRUE(store.Open());
+        EXPECT_EQ(store.Fault(), "");
+        EXPECT_EQ(store.Head()->pageCount, 6) << ".c and .h";
+        EXPECT_EQ(store.Head()->keyTable[0]['C'], CMD_COPY);
+        EXPECT_EQ(store.Head()->keyTable[1]['Z'], CMD_REDO);
+        EXPECT_EQ(store.Head()->keyTable[3][VK_F3], CMD_SCHDOWN);
+    }
+    EXPECT_EQ(ask(a, "@PROBE_KEYWORD@ .c int", "KEYWORD "), "page=1 found=1 kind=50 attributes=0100");
+    std::string keys = ask(a, "@PROBE_KEYTABLE@", "KEYTABLE ");
+    ASSERT_TRUE(MoveFileA(folder.c_str(), moved.c_str()));
+
+    Probe &b = StartReady(Quoted(File("Beta.txt")));
+    EXPECT_EQ(b.Wait("MESSAGES "), "0 ") << "no box: a later editor does not look for the files";
+    EXPECT_EQ(ask(b, "@PROBE_KEYWORD@ .C return", "KEYWORD "), "page=1 found=1 kind=90 attributes=0000");
+    EXPECT_EQ(ask(b, "@PROBE_KEYWORD@ .h int", "KEYWORD "), "page=1 found=0 kind=00 attributes=0000");
+    EXPECT_EQ(ask(b, "@PROBE_KEYWORD@ .txt int", "KEYWORD "), "page=0 found=0 kind=00 attributes=0000");
+    EXPECT_EQ(ask(b, "@PROBE_KEYTABLE@", "KEYTABLE "), keys);
+    EXPECT_EQ(Quit(b), 0);
+    EXPECT_EQ(Quit(a), 0);
+    for (const char *name : {"firstread.kwd", "c.kwd", "Quillnote.kdf"})
+        DeleteFileA((moved + "\\" + name).c_str());
+    RemoveDirectoryA(moved.c_str());
 }
 
 // ---- The ".kv1" settings file and the settings data ----

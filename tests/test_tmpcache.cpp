@@ -385,6 +385,104 @@ TEST_F(PackedPages, MergedRecordsKeepTheirNodesAndIndexEntries)
     EXPECT_STORE_SOUND();  // nodes and index entries point at their lines' records
 }
 
+bool IsMergeCandidate(DWORD base)
+{
+    for (DWORD i = 0; i < MargeData.mergeCount; i++) {
+        if (MargeData.mergePages[i] == base)
+            return true;
+    }
+    return false;
+}
+
+// A page becomes a candidate the moment its free bytes reach half its
+// room, not one record later. Line 1 (15,256 bytes with its head) and 312
+// records of 56 bytes fill page 0 but 24 bytes; freeing 292 of those
+// leaves exactly 16,376 of 32,752 bytes free.
+TEST_F(LineStore, PageFreedToExactlyHalfIsAMergeCandidate)
+{
+    std::vector<std::string> lines = NumberedLines(1000, 40);
+    lines.insert(lines.begin(), std::string(15240, 'h'));
+    ASSERT_TRUE(LoadLines(lines));
+    ASSERT_EQ(LinesInFirstPage(), 313u);
+    const DWORD half = (kSmallPage - 16) / 2;
+    for (int i = 0; i < 291; i++)
+        ASSERT_EQ(DeleteLine(2), 1);
+    const TMPCACHE_PAGEHEAD *head = (const TMPCACHE_PAGEHEAD *)GetTmpCachePage(1, 0, 0);
+    ASSERT_EQ(head->freeSize, half - 56);
+    EXPECT_FALSE(IsMergeCandidate(0));
+    EXPECT_STORE_SOUND();
+    ASSERT_EQ(DeleteLine(2), 1);
+    head = (const TMPCACHE_PAGEHEAD *)GetTmpCachePage(1, 0, 0);
+    ASSERT_EQ(head->freeSize, half);
+    EXPECT_TRUE(IsMergeCandidate(0));
+    EXPECT_EQ(MargeData.mergeCount, 1u);
+    EXPECT_EQ(MargeData.mergePages[1], 0xFFFFFFFFu);
+    EXPECT_FALSE(MargeData.mergePending) << "one candidate is nothing to merge";
+    EXPECT_STORE_SOUND();
+}
+
+// Beyond the four places of the list further half-free pages wait; a
+// place that a merge frees goes to one of them, and a merged page that is
+// still half free stays a candidate.
+TEST_F(PackedPages, HalfFreePagesBeyondTheListWaitForAPlace)
+{
+    // two of every three lines of pages 0-4 go: five pages two-thirds free
+    DWORD perPage = LinesInFirstPage();
+    for (int line = (int)(5 * perPage); line >= 1; line--) {
+        if (line % 3 == 0)
+            continue;
+        ASSERT_EQ(DeleteLine((DWORD)line), 1);
+        model.erase(model.begin() + (line - 1));
+    }
+    const DWORD page = kSmallPage;
+    EXPECT_EQ(MargeData.mergeCount, (DWORD)QN_MERGE_SLOTS);
+    EXPECT_EQ(std::vector<DWORD>(MargeData.mergePages, MargeData.mergePages + QN_MERGE_SLOTS),
+              (std::vector<DWORD>{4 * page, 3 * page, 2 * page, page}));
+    EXPECT_STORE_SOUND();
+    ASSERT_EQ(MargeTmpCachePageList(), 1);  // page 3 into page 4: two-thirds full
+    EXPECT_EQ(std::vector<DWORD>(MargeData.mergePages, MargeData.mergePages + MargeData.mergeCount),
+              (std::vector<DWORD>{2 * page, page, 0}))
+        << "page 0 waited";
+    EXPECT_STORE_SOUND();
+    ASSERT_EQ(MargeTmpCachePageList(), 1);
+    EXPECT_EQ(MargeData.mergeCount, 1u);
+    EXPECT_EQ(MargeData.mergePages[0], 0u);
+    EXPECT_EQ(ChainTexts(), model);
+    EXPECT_STORE_SOUND();
+}
+
+// With the reserved region every page comes to lie in it, pages made before
+// it keep memory of their own, and releasing it drops the cache with it.
+TEST(LineStoreMemory, PagesAreCommittedInTheReservedRegion)
+{
+    OpenLineStore(kSmallPage, 0);
+    ASSERT_TRUE(LoadLines(NumberedLines(2000, 40)));  // four pages of their own
+    TMPCACHE_STATS stats;
+    GetTmpCacheStats(&stats);
+    EXPECT_EQ(stats.regionFrames, 0u);
+    ASSERT_EQ(CreateTmpHdMem(), 1);
+    ASSERT_EQ(CreateTmpHdMem(), 1);
+    std::vector<std::string> lines = NumberedLines(6000, 40);
+    ASSERT_TRUE(LoadLines(lines));  // eleven pages, all in the region
+    GetTmpCacheStats(&stats);
+    EXPECT_EQ(stats.regionFrames, stats.residentPages);
+    UINT_PTR low = ~(UINT_PTR)0, high = 0;
+    for (DWORD i = 0; i < stats.pageCount; i++) {
+        UINT_PTR at = (UINT_PTR)GetTmpCachePage(1, i * kSmallPage, 0);
+        low = at < low ? at : low;
+        high = at > high ? at : high;
+    }
+    EXPECT_LT(high - low, (UINT_PTR)QN_CACHE_MEMORY_BYTES);
+    EXPECT_EQ(ChainTexts(), lines);
+    EXPECT_STORE_SOUND();
+    ASSERT_EQ(DestroyTmpHdMem(), 1);
+    GetTmpCacheStats(&stats);
+    EXPECT_EQ(stats.regionFrames, 0u);
+    EXPECT_EQ(stats.residentPages, 0u);
+    EXPECT_EQ(DestroyTmpHdMem(), 1);
+    CloseLineStore();
+}
+
 TEST_F(LineStore, EmptyPagesBeyondTheListAreReusedToo)
 {
     ASSERT_TRUE(LoadLines(NumberedLines(30000, 40)));  // 52 pages of 584 records
@@ -573,6 +671,30 @@ TEST_F(LineStore, SplittingALineKeepsItsRecordForTheSecondPart)
     ASSERT_EQ(InsertTextLineBefore(NULL, added, 5, (const BYTE *)"new\r\n", 0), 1);
     ASSERT_EQ(WriteBackLineListToTmpCache(), 1);
     EXPECT_EQ(ChainTexts(), (std::vector<std::string>{"abc", "new\r\n", "def\r\n", "xyz"}));
+    EXPECT_STORE_SOUND();
+}
+
+// Asked to widen, a line put in front raises the widest line the panes
+// scroll to; otherwise nothing is measured.
+TEST_F(LineStore, ALinePutInFrontWidensTheViewOnlyWhenAsked)
+{
+    ASSERT_TRUE(LoadLines({"a\r\n", "b"}));
+    LINEDATA_STRC *node = LoadLinkedNodes(1, 2);
+    SetLineWindow(0, node, 0);
+    AppData.defaultPointSize = 10;
+    ASSERT_EQ(CreateEditFonts(), 1);
+    ASSERT_GT(AppData.halfCharWidth, 0);
+    std::string wide = std::string(200, 'w') + "\r\n";
+    for (int widen = 0; widen <= 1; widen++) {
+        AppData.widestLine = 0;
+        ASSERT_EQ(InsertTextLineBefore(NULL, node, (int)wide.size(), (const BYTE *)wide.data(), widen), 1);
+        if (widen) {
+            EXPECT_GE(AppData.widestLine, 200 * AppData.halfCharWidth);
+        } else {
+            EXPECT_EQ(AppData.widestLine, 0);
+        }
+    }
+    DeleteEditFonts();
     EXPECT_STORE_SOUND();
 }
 

@@ -400,6 +400,66 @@ TEST_F(UndoRedo, NewEditsOverTheSavedStateLeaveTheDocumentModified)
     EXPECT_EQ(AppData.modified, 1) << "the saved text cannot be reached any more";
 }
 
+// A file read with a cut line differs from the file from the start: no
+// undo leads back to an unmodified state, and neither does emptying the log.
+TEST_F(UndoRedo, ADocumentReadWithACutLineStaysModified)
+{
+    OpenEditDocument({""});
+    ASSERT_EQ(CreateFileWorkArea(), 1);
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof(folder), folder);
+    std::string path = std::string(folder) + "qn_cutline_" + std::to_string(GetCurrentProcessId()) + ".txt";
+    std::string bytes = std::string(QN_MAX_LINE_LENGTH + 10, 'c') + "\r\nshort";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL));
+    CloseHandle(file);
+    DWORD size = 0;
+    int readOnly = 0;
+    ASSERT_EQ(OpenEditFileForRead(path.c_str(), &size, &readOnly), 1);
+    ASSERT_EQ(ReadEditFileToStore(size, readOnly, 0), 1);
+    DeleteFileA(path.c_str());
+    ASSERT_EQ(MoveCaretToPos(NULL, 1, 2, 0), 1);
+    EXPECT_EQ(AppData.modified, 1) << "the cut line";
+    TypeText("ab");
+    EXPECT_EQ(UndoAll(), 2);
+    EXPECT_EQ(LineText(2), "short");
+    EXPECT_EQ(AppData.modified, 1) << "back at the state as read, which is not the file's";
+    EXPECT_EQ(ClearUndoBuffer(), 1);
+    EXPECT_EQ(AppData.modified, 1);
+    TypeText("x");
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_EQ(AppData.modified, 1);
+}
+
+// Undoing a Delete leaves the caret on the character put back; undoing a
+// Backspace leaves it behind that character, where the key found it. A
+// pair counts as one character both ways, and redo puts the caret back
+// where the key left it.
+TEST_F(UndoRedo, UndoneDeletionsPutTheCaretWhereTheKeyWas)
+{
+    const struct { const char *what; bool backspace; int column, undone, redone; } cases[] = {
+        {"Delete of a byte", false, 1, 1, 1},      {"Delete of a pair", false, 2, 2, 2},
+        {"Backspace of a byte", true, 2, 2, 1},    {"Backspace of a pair", true, 4, 4, 2},
+        {"Delete of the last byte", false, 4, 4, 4}, {"Backspace of the last byte", true, 5, 5, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenEditDocument({"a\x88\x9F" "b"});
+        ASSERT_EQ(MoveCaretToPos(NULL, c.column, 1, 0), 1);
+        ASSERT_EQ(c.backspace ? DeleteBackChar(NULL, 0) : DeleteCaretChar(NULL, 1, 0), 1);
+        std::string deleted = LineText(1);
+        EXPECT_EQ(ExecUndo(), 1);
+        EXPECT_EQ(LineText(1), "a\x88\x9F" "b");
+        EXPECT_EQ(CaretColumn(), c.undone);
+        EXPECT_EQ(ExecRedo(), 1);
+        EXPECT_EQ(LineText(1), deleted);
+        EXPECT_EQ(CaretColumn(), c.redone);
+        CloseEditDocument();
+    }
+}
+
 // ---- Steps of more than one record ----
 
 TEST_F(UndoRedo, EnterAndItsIndentAreOneStep)

@@ -103,16 +103,30 @@ static LINEDATA_STRC *HoldNeighbourLine(int direction)
     return direction > 0 ? g_curLine->next : g_curLine->prev;
 }
 
+/* In a split view the other pane's top line follows lines inserted
+   (delta > 0) or removed above it, so its text stands still. */
+static void KeepOtherPaneStill(int delta)
+{
+    int other = 1 - ActivePane;
+    SettingData.paneView[other].topLine += delta;
+    HWND window = GetEditPaneWindow(other);
+    if (window != NULL)
+        ScrollPaneLines(window, 0);
+}
+
 /* ---- Inserting ---- */
 
 /* The CR LF just completed: the line is cut behind it and the caret goes to
    the new line's start. */
 static int SplitAtCaret(LINEDATA_STRC *node, int at)
 {
-    if (!DivideOneLine(node, at + 2, NULL)) {
+    int otherMoves = DivideOneLine(node, at + 2, NULL, NULL, 0, 0);
+    if (otherMoves < 0) {
         DeleteLineStr(node, at - 1, at);
         return 0;
     }
+    if (otherMoves)
+        KeepOtherPaneStill(1);
     MoveCaretByArrow(VK_RIGHT, 0);
     if (GetLineEndSurround(node->next) == s_stateBefore) {
         InvalidateBothPanes(node->lineNo, 1);
@@ -222,10 +236,13 @@ static int JoinNextLine(LINEDATA_STRC *node, LINEDATA_STRC *next)
 {
     WORD nextBefore = GetLineEndSurround(next);
     int eitherEmpty = IsEmptyLine(node) || IsEmptyLine(next);
+    int otherMoves = AppData.splitMode && next->lineNo < (DWORD)SettingData.paneView[1 - ActivePane].topLine;
     MarkDocumentModified();
     LINEDATA_STRC *joined = JoinPrevLine(next);
     if (joined == NULL)
         return 0;
+    if (otherMoves)
+        KeepOtherPaneStill(-1);
     RepaintJoinedLine(joined, nextBefore, eitherEmpty);
     UpdateCaretPos();
     return 1;

@@ -76,21 +76,30 @@ static void WarnLineCount(void)
     BeepRefusal();
 }
 
-int DivideOneLine(LINEDATA_STRC *node, int position, const BYTE *text)
+int DivideOneLine(LINEDATA_STRC *node, int position, const BYTE *text, LINEDATA_STRC **newNode, int lastLineTest,
+                  int moveMarks)
 {
+    if (newNode)
+        *newNode = NULL;
     WarnLineCount();
-    LINEDATA_STRC *first = MakeLineWindowRoom(ActivePane, node);
-    if (first == NULL || DivideOneLineTmpCache(node, position, text, first, 0) == NULL)
-        return 0;
+    LINEDATA_STRC *first = MakeLineWindowRoom(ActivePane, node, lastLineTest);
+    LINEDATA_STRC *added = first ? DivideOneLineTmpCache(node, position, text, first, 0) : NULL;
+    if (added == NULL)
+        return -1;
     MakeOffsetList();
-    return 1;
+    /* a mark that cannot have an entry on the new line stays on the old one */
+    if (moveMarks)
+        MoveMarksToNextLine(node->lineNo);
+    if (newNode)
+        *newNode = added;
+    return AppData.splitMode && (DWORD)SettingData.paneView[1 - ActivePane].topLine > node->lineNo;
 }
 
 /* A window left one line short by a join takes the line below its end,
    or above its start at the document's end. */
-static void RefillWindowAfterJoin(int pane, LINEDATA_STRC *first)
+static void TopUpWindowAfterJoin(int pane)
 {
-    SetLineWindow(pane, first, 1);
+    LINEDATA_STRC *first = MemData.lineWindow[pane][0];
     DWORD span = AppData.lineCount < QN_LINE_WINDOW_SIZE ? AppData.lineCount : QN_LINE_WINDOW_SIZE;
     LINEDATA_STRC *last = GetLastWindowNode(pane);
     if (first == NULL || last->lineNo - first->lineNo + 1 >= span)
@@ -100,7 +109,7 @@ static void RefillWindowAfterJoin(int pane, LINEDATA_STRC *first)
         LoadLineDataList(pane, last->lineNo + 1, last, 1, 1, 0, NULL);
     else if (first->lineNo > 1)
         first = LoadLineDataList(pane, first->lineNo - 1, first, -1, 1, 0, NULL);
-    SetLineWindow(pane, first, 1);
+    SetLineWindow(pane, first, 0);
 }
 
 /* The window's first node once node has gone: its successor when node led
@@ -122,6 +131,7 @@ LINEDATA_STRC *JoinPrevLine(LINEDATA_STRC *node)
     LINEDATA_STRC *firsts[QN_PANE_COUNT] = {FirstAfterRemoval(0, node), FirstAfterRemoval(1, node)};
     if (!DeleteOneLineTmpCache(node))
         return NULL;
+    ClearLineWindowFlags();  /* the windows below set them again */
     memcpy(prev->str + prev->length - 2, node->str, node->length);
     prev->length = (WORD)joined;
     prev->flags |= LINEDATA_MODIFIED;
@@ -139,9 +149,14 @@ LINEDATA_STRC *JoinPrevLine(LINEDATA_STRC *node)
     FreeLineStr(node->str);
     FreeLineData(node);
     AppData.lineCount--;
+    /* every window forgets node before any is topped up from the offset
+       list or has its ends linked to the other one */
     int panes = AppData.splitMode ? QN_PANE_COUNT : 1;
     for (int pane = 0; pane < panes; pane++)
-        RefillWindowAfterJoin(pane, firsts[pane]);
+        SetLineWindow(pane, firsts[pane], 0);
+    for (int pane = 0; pane < panes; pane++)
+        TopUpWindowAfterJoin(pane);
+    SetLineWindow(0, MemData.lineWindow[0][0], 1);
     MakeOffsetList();
     return prev;
 }

@@ -65,9 +65,11 @@ static void SetEmptyDocumentNewline(int code)
 
 int InitializeEditData(int keepMarkJump)
 {
-    /* the mark-jump state belongs to the edit-position log, which keeps none yet */
-    (void)keepMarkJump;
+    AppData.extIdent[0] = 0;
     AppData.busyFlags = 0;
+    /* a reload keeps the numbering along with the bookmarks it puts back */
+    if (!keepMarkJump)
+        g_markJumpNo[0] = g_markJumpNo[1] = 1;
     SetStatusText(kInitializeOk, 1);
     int ok = ResetDocumentStore();
     AppData.savePosLost = 0;

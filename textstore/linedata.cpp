@@ -195,11 +195,12 @@ static int GiveUpWindowEnd(int pane, int fromStart)
     return 1;
 }
 
-LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node)
+LINEDATA_STRC *MakeLineWindowRoom(int pane, LINEDATA_STRC *node, int keepDocumentEnd)
 {
     LINEDATA_STRC **window = MemData.lineWindow[pane];
     LINEDATA_STRC *last = window[QN_LINE_WINDOW_SIZE - 1];
-    if (last && !GiveUpWindowEnd(pane, last == node))
+    int fromStart = last == node || (keepDocumentEnd && last && last->lineNo == AppData.lineCount && window[0] != node);
+    if (last && !GiveUpWindowEnd(pane, fromStart))
         return NULL;
     /* the other window loses its last line when the new one lands inside it */
     LINEDATA_STRC **other = MemData.lineWindow[1 - pane];
@@ -463,6 +464,7 @@ int MoveLineWindow(int pane, DWORD firstLine)
     }
     MakeOffsetList();
     RefillLineWindow(pane, LoadMissingLines(pane, firstLine, lastLine));
+    GetTmpOffsetSurroundOfLine(firstLine);
     MargeTmpCachePageList();
     return 1;
 }

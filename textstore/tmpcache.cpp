@@ -168,46 +168,6 @@ int DeleteOneLineTmpCache(LINEDATA_STRC *node)
     return 1;
 }
 
-/* The records between which node's new record goes: the loaded neighbours'
-   records, else the links of the one neighbour that is known. */
-static int FindRecordNeighbours(const LINEDATA_STRC *node, DWORD *prev, DWORD *next)
-{
-    *prev = node->prev ? node->prev->cacheOffset : 0;
-    *next = node->next ? node->next->cacheOffset : 0;
-    if (!node->prev && !node->next) {
-        if (node->lineNo != 1)
-            return 0;
-        *next = TpAllCacheMng.headOffset;
-        return 1;
-    }
-    const TMPCACHE_LINEHEAD *known;
-    if (!node->prev && node->lineNo != 1) {
-        if (!(known = GetTmpCacheLine(*next)))
-            return 0;
-        *prev = known->prevOffset;
-    }
-    if (!node->next && node->lineNo != AppData.lineCount) {
-        if (!(known = GetTmpCacheLine(*prev)))
-            return 0;
-        *next = known->nextOffset;
-    }
-    return 1;
-}
-
-int CreateOneLineFromLineData(LINEDATA_STRC *node)
-{
-    DWORD prev, next;
-    if (!FindRecordNeighbours(node, &prev, &next))
-        return 0;
-    DWORD offset = CreateOneLineTmpCache2(node, prev, next);
-    if (!offset)
-        return 0;
-    node->cacheOffset = offset;
-    node->flags &= ~LINEDATA_MODIFIED;
-    InsertLineTmpOffset(node->lineNo, offset);
-    return 1;
-}
-
 int InitFirstTmpCachePage(int newPageWanted)
 {
     TPALLCACHE_MNG *m = &TpAllCacheMng;
@@ -270,7 +230,7 @@ int InitMargeData(void)
 {
     MargeData.mergePending = 0;
     MargeData.mergeCount = 0;
-    for (int i = 0; i <= QN_MERGE_SLOTS; i++)
+    for (int i = 0; i < QN_MERGE_SLOTS; i++)
         MargeData.mergePages[i] = QN_LIST_END;
     MargeData.offsetCount = 0;
     return 1;

@@ -1,6 +1,7 @@
 /* Invariants of the line store, checked by the tests after each step of a
-   model test: the chain, the page accounting, the page lists, the index and
-   the window nodes against the records. Test build only; it reads the
+   model test: the chain, the page accounting, the page lists (every
+   half-free page a merge candidate), the index and the window nodes
+   against the records. Test build only; it reads the
    store and never changes it (it does page pages in). */
 #ifdef QN_TEST_BUILD
 #include <stdarg.h>
@@ -79,9 +80,18 @@ static int CheckLists(char *why, int size)
     TMPCACHE_STATS stats;
     GetTmpCacheStats(&stats);
     DWORD room = stats.pageSize - QN_PAGE_HEAD_SIZE;
-    if (MargeData.mergeCount > QN_MERGE_SLOTS || MargeData.mergePages[MargeData.mergeCount] != 0xFFFFFFFFu ||
-        MargeData.mergePending != (MargeData.mergeCount >= 2))
-        return Fault(why, size, "merge list: %lu pages, pending %lu", MargeData.mergeCount, MargeData.mergePending);
+    DWORD listed = MargeData.mergeCount;
+    if (listed > QN_MERGE_SLOTS || (listed < QN_MERGE_SLOTS && MargeData.mergePages[listed] != 0xFFFFFFFFu) ||
+        MargeData.mergePending != (listed >= 2))
+        return Fault(why, size, "merge list: %lu pages, pending %lu", listed, MargeData.mergePending);
+    /* a half-free page waits only while the list is full */
+    for (DWORD i = 0; listed < QN_MERGE_SLOTS && i < stats.pageCount; i++) {
+        DWORD base = i * stats.pageSize;
+        const TMPCACHE_PAGEHEAD *head = (const TMPCACHE_PAGEHEAD *)GetTmpCachePage(1, base, 0);
+        if (head && !IsAppendPage(base) && !(head->flags & TMPPAGE_EMPTY) && head->freeSize >= room / 2 &&
+            !IsListed(MargeData.mergePages, listed, base))
+            return Fault(why, size, "half-free page %lu (%lu free) is no merge candidate", base, head->freeSize);
+    }
     for (DWORD i = 0; i < MargeData.mergeCount; i++) {
         DWORD base = MargeData.mergePages[i];
         const TMPCACHE_PAGEHEAD *head = (const TMPCACHE_PAGEHEAD *)GetTmpCachePage(1, base, 0);

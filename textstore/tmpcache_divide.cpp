@@ -61,8 +61,11 @@ static int LinkNewNode(LINEDATA_STRC *node, LINEDATA_STRC *added, DWORD oldOffse
     return added->next ? AddLineDataNo(added->next, 1) : 0;
 }
 
+/* The windows are filled again from their first nodes; every node's pane
+   bits come from the windows as they are now. */
 static void RefillWindows(LINEDATA_STRC *first, const LINEDATA_STRC *added, int passedOtherFirst)
 {
+    ClearLineWindowFlags();
     SetLineWindow(ActivePane, first, 1);
     if (!AppData.splitMode)
         return;
@@ -109,12 +112,10 @@ LINEDATA_STRC *DivideOneLineTmpCache(LINEDATA_STRC *node, int position, const BY
 
 int InsertTextLineBefore(HDC hdc, LINEDATA_STRC *node, int length, const BYTE *text, int widen)
 {
-    (void)hdc;
-    (void)widen;  /* with widen the view measures the new line here (CheckWidestLine) */
-    LINEDATA_STRC *first = MakeLineWindowRoom(ActivePane, node);
-    if (!first || !DivideOneLineTmpCache(node, length + 1, text, first, 0))
+    (void)hdc;  /* widths come from the edit font's tables */
+    if (DivideOneLine(node, length + 1, text, NULL, 0, 1) < 0)
         return 0;
-    /* the split line's bookmark and range-set number move to the new line here,
-       with the index's mark entries (SetBookmarkTmpOffset, ClearAreaSelTmpOffset) */
+    if (widen)
+        CheckWidestLine(node->str, node->length);
     return 1;
 }

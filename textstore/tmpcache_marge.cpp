@@ -204,6 +204,14 @@ int MargeTmpCachePage(BYTE *destination, BYTE *source)
     return ok;
 }
 
+/* A merged page that is still at least half free stays a candidate. */
+static void OfferHalfFreePage(DWORD baseOffset)
+{
+    BYTE *page = GetTmpCachePage(1, baseOffset, 0);
+    if (page && !(Head(page)->flags & TMPPAGE_EMPTY) && Head(page)->freeSize >= PageRoom() / 2)
+        EntryMargePage(page);
+}
+
 int MargeTmpCachePageList(void)
 {
     MARGEDATA *md = &MargeData;
@@ -223,6 +231,7 @@ int MargeTmpCachePageList(void)
             DeleteMargeArray(second);
     }
     DeleteMargeArray(first);
-    md->mergePending = md->mergeCount >= 2;
+    if (ok)
+        OfferHalfFreePage(first);
     return ok;
 }

@@ -72,29 +72,55 @@ static TMPOFFSET *OwnEntryOfLine(DWORD line, DWORD *offset)
     return added;
 }
 
-/* The number a new bookmark gets from the numbers in use: below the
-   smallest, else in the first gap after it, else above the largest (0
-   after 255). *count gets how many are in use; byte 1 of g_markJumpNo
-   becomes the largest + 1. */
-static BYTE ChooseBookmarkNo(int *count)
+int MoveMarksToNextLine(DWORD line)
 {
-    BYTE used[QN_BOOKMARK_MAX + 2] = {0};
-    int smallest = 0, largest = 0;
-    *count = 0;
+    TMPOFFSET *from = SearchTmpOffsetLine(line);
+    if (!from || (!from->bookmarkNo && !from->areaSelNo))
+        return -1;
+    /* the new line's entry is had first: the old line's stays where it is */
+    DWORD offset;
+    TMPOFFSET *to = OwnEntryOfLine(line + 1, &offset);
+    if (!to || (from->areaSelNo && !StoreAreaSelNo(offset, from->areaSelNo)))
+        return 0;
+    to->bookmarkNo = from->bookmarkNo;
+    to->areaSelNo = from->areaSelNo;
+    from->bookmarkNo = 0;
+    if (from->areaSelNo) {
+        from->areaSelNo = 0;
+        StoreAreaSelNo(from->cacheOffset, 0);
+    }
+    return 1;
+}
+
+/* The bookmark numbers in use. */
+typedef struct BOOKMARKUSE {
+    BYTE used[QN_BOOKMARK_MAX + 2];  /* used[n]: some line carries bookmark n */
+    int  count;                      /* lines carrying a bookmark */
+    int  smallest, largest;          /* 0 when none */
+} BOOKMARKUSE;
+
+static void CollectBookmarkNos(BOOKMARKUSE *u)
+{
+    memset(u, 0, sizeof(*u));
     for (DWORD i = 0; i < TmpOffsetMng.count; i++) {
         BYTE n = TmpOffsetMng.array[i].bookmarkNo;
         if (!n)
             continue;
-        (*count)++;
-        used[n] = 1;
-        smallest = smallest && smallest < n ? smallest : n;
-        largest = largest > n ? largest : n;
+        u->count++;
+        u->used[n] = 1;
+        u->smallest = u->smallest && u->smallest < n ? u->smallest : n;
+        u->largest = u->largest > n ? u->largest : n;
     }
-    g_markJumpNo[1] = (BYTE)(largest + 1);
-    if (smallest >= 2)
-        return (BYTE)(smallest - 1);
-    int n = smallest + 1;
-    while (n <= largest && used[n])
+}
+
+/* Below the smallest number in use, else in the first gap after it, else
+   above the largest (0 after 255). */
+static BYTE ChooseBookmarkNo(const BOOKMARKUSE *u)
+{
+    if (u->smallest >= 2)
+        return (BYTE)(u->smallest - 1);
+    int n = u->smallest + 1;
+    while (n <= u->largest && u->used[n])
         n++;
     return (BYTE)n;
 }
@@ -105,17 +131,21 @@ int GetNewBookmarkNo(void)
         ShowMessageBox(kNoInfoWindow, QN_CAPTION, MB_TOPMOST | MB_ICONWARNING);
         return 0;
     }
-    if (g_markJumpNo[1] == 1 || g_markJumpNo[1] == 2) {
-        g_markJumpNo[0] = g_markJumpNo[1];
+    BOOKMARKUSE u;
+    CollectBookmarkNos(&u);
+    /* the next number is handed out at once unless a line already carries
+       it (bookmarks put back from the file's state, or moved with a line) */
+    BYTE next = g_markJumpNo[1];
+    if ((next == 1 || next == 2) && !u.used[next]) {
+        g_markJumpNo[0] = next;
         return 1;
     }
-    int count;
-    BYTE n = ChooseBookmarkNo(&count);
-    if (count == 0) {
+    g_markJumpNo[1] = (BYTE)(u.largest + 1);
+    if (u.count == 0) {
         g_markJumpNo[0] = g_markJumpNo[1] = 1;
         return 1;
     }
-    g_markJumpNo[0] = count >= QN_BOOKMARK_MAX ? 0 : n;
+    g_markJumpNo[0] = u.count >= QN_BOOKMARK_MAX ? 0 : ChooseBookmarkNo(&u);
     if (!g_markJumpNo[0]) {
         ShowMessageBox(kTooManyBookmarks, QN_CAPTION, MB_TOPMOST | MB_ICONERROR);
         return 0;

@@ -76,3 +76,12 @@ WORD GetTmpOffsetSurround(TMPOFFSET *entry)
         return 0;
     return entry->surround;
 }
+
+WORD GetTmpOffsetSurroundOfLine(DWORD line)
+{
+    if (!DrawColor.multiLineSyntax || TmpOffsetMng.count == 0)
+        return 0;
+    SettleTmpOffset();
+    long at = FindEntryAtOrBefore(line, NULL);
+    return at < 0 ? 0 : GetTmpOffsetSurround(&TmpOffsetMng.array[at]);
+}

@@ -68,7 +68,7 @@ static int InsertPieceAt(DWORD line, int column, const BYTE *bytes, int length)
 {
     if (!PlaceReplayCaret(column + 1, line) || !InsertLineStr(g_curLine, bytes, length, column))
         return 0;
-    if (EndsWithLineBreak(bytes, length) && !DivideOneLine(g_curLine, column + length + 1, NULL))
+    if (EndsWithLineBreak(bytes, length) && DivideOneLine(g_curLine, column + length + 1, NULL, NULL, 0, 0) < 0)
         return 0;
     return 1;
 }

@@ -40,7 +40,7 @@ static void ResetPageState(void)
 {
     g_cache.ready = 0;
     g_cache.slots = NULL;
-    g_cache.slotsCommitted = g_cache.pageCount = g_cache.residentPages = 0;
+    g_cache.slotsCommitted = g_cache.pageCount = g_cache.residentPages = g_cache.mergeWaiting = 0;
     g_cache.newest = g_cache.oldest = g_cache.freeHead = ETC_NO_SLOT;
 }
 
@@ -81,11 +81,6 @@ static void MakeNewest(DWORD i)
 }
 
 /* ---- Frames and paging out ---- */
-
-static BYTE *AllocFrame(void)
-{
-    return (BYTE *)VirtualAlloc(NULL, g_cache.pageSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-}
 
 static int IsKeptInMemory(DWORD i)
 {
@@ -136,7 +131,7 @@ static BYTE *PageOut(DWORD i)
 static BYTE *AcquireFrame(void)
 {
     if (g_cache.residentPages < g_cache.memoryPages) {
-        BYTE *frame = AllocFrame();
+        BYTE *frame = EtcAllocFrame();
         if (frame)
             return frame;
     }
@@ -146,7 +141,7 @@ static BYTE *AcquireFrame(void)
         if (frame)
             return frame;
     }
-    return AllocFrame();
+    return EtcAllocFrame();
 }
 
 static void AttachFrame(DWORD i, BYTE *frame)
@@ -185,7 +180,7 @@ BYTE *EtcLoadPage(DWORD index)
         EtcFormatEmptyPage(frame, index, TMPPAGE_EMPTY | TMPPAGE_CHANGED);
         s->state &= ~SLOT_BLANK;
     } else if (!EtcReadPage(index, frame)) {
-        VirtualFree(frame, 0, MEM_RELEASE);
+        EtcFreeFrame(frame);
         return NULL;
     }
     AttachFrame(index, frame);
@@ -249,6 +244,7 @@ int CreateTmpCache(void)
     SETTINGDATA *setting = g_etc.setting;
     setting->cachePageSize = ClampPageSize(setting->cachePageSize);
     g_cache.pageSize = setting->cachePageSize;
+    EtcSetFrameSize(g_cache.pageSize);
     g_cache.maxPages = (DWORD)(0x100000000ull / g_cache.pageSize) - 1;
     ResetPageState();
     g_cache.slots = (TMPCACHE_SLOT *)VirtualAlloc(NULL, g_cache.maxPages * sizeof(TMPCACHE_SLOT), MEM_RESERVE,
@@ -265,7 +261,7 @@ int DeleteTmpCacheAll(void)
 {
     for (DWORD i = 0; g_cache.slots && i < g_cache.pageCount; i++) {
         if (g_cache.slots[i].frame)
-            VirtualFree(g_cache.slots[i].frame, 0, MEM_RELEASE);
+            EtcFreeFrame(g_cache.slots[i].frame);
     }
     if (g_cache.slots)
         VirtualFree(g_cache.slots, 0, MEM_RELEASE);
@@ -285,7 +281,7 @@ int SetTmpCacheMemoryPages(DWORD pages)
         BYTE *frame = victim == ETC_NO_SLOT ? NULL : PageOut(victim);
         if (!frame)
             break;
-        VirtualFree(frame, 0, MEM_RELEASE);
+        EtcFreeFrame(frame);
     }
     return 1;
 }
@@ -298,6 +294,7 @@ int GetTmpCacheStats(TMPCACHE_STATS *stats)
     stats->residentPages = g_cache.residentPages;
     stats->pagesWritten = g_cache.pagesWritten;
     stats->pagesRead = g_cache.pagesRead;
+    stats->regionFrames = EtcRegionFrames();
     return 1;
 }
 

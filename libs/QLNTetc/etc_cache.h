@@ -22,6 +22,7 @@ typedef struct TMPCACHE_SLOT {
 #define SLOT_FREE    0x02  /* an empty page waiting in a free list */
 #define SLOT_BLANK   0x04  /* a free page paged out without writing: rebuilt empty on demand */
 #define SLOT_LOST    0x08  /* its copy was in a work file that has been closed */
+#define SLOT_MERGE_WAIT 0x10  /* a half-free page waiting for a place on the merge list */
 
 typedef struct TMPCACHE_STATE {
     int    ready;          /* CreateTmpCache ran and DeleteTmpCacheAll did not since */
@@ -35,6 +36,7 @@ typedef struct TMPCACHE_STATE {
     DWORD  residentPages;  /* pages in memory now */
     DWORD  newest, oldest; /* ends of the memory chain */
     DWORD  freeHead;       /* free pages that did not fit EMPTYPAGEDATA, ETC_NO_SLOT none */
+    DWORD  mergeWaiting;   /* pages marked SLOT_MERGE_WAIT */
     HANDLE fileHandle;     /* the work file the ON_DISK copies are in, NULL when none */
     DWORD  pagesWritten;   /* pages written to the work file since TmpCacheInit */
     DWORD  pagesRead;      /* pages read back from it since TmpCacheInit */
@@ -66,6 +68,17 @@ void EtcForgetClosedFile(void);
 /* cache_lists.cpp: an empty page for the next append page, taken from the
    free lists, or ETC_NO_SLOT. */
 DWORD EtcTakeFreePage(void);
+
+/* cache_memory.cpp: a frame of g_cache.pageSize bytes, committed and
+   zeroed, from the reserved region while it has one free, else an
+   allocation of its own; NULL when there is no memory. EtcFreeFrame gives
+   either kind back. EtcSetFrameSize cuts the region into frames of a new
+   page size, only while none is in use. EtcRegionFrames: frames committed
+   in the region now. */
+BYTE *EtcAllocFrame(void);
+void EtcFreeFrame(BYTE *frame);
+void EtcSetFrameSize(DWORD pageSize);
+DWORD EtcRegionFrames(void);
 
 /* cache_lines.cpp: the record at offset within page, or NULL when its head
    and capacity would not lie inside the page after the page head. */
