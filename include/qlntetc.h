@@ -221,6 +221,9 @@ int ReadRegistryKey(HKEY key, const char *name, char *out, int size);
 int WriteRegistryKey(HKEY key, const char *name, const char *text);
 /* The keyword bucket of a text, 0 to QN_HASH_BUCKETS - 1. */
 int CalcHacheCode(const char *text);
+/* The same for the first length bytes of text (length < 0: up to the NUL),
+   for a word inside a line. */
+int CalcHacheCode2(const char *text, int length);
 /* A 32-bit hash of text, up to its NUL or length bytes (length < 0: the NUL). */
 DWORD CalcHashCode32(const char *text, int length);
 

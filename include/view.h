@@ -236,7 +236,8 @@ int InputCharToEdit(HWND window, BYTE ch, int typed);
 
 /* The key of the file's keyword page into key (QN_EXT_KEY_SIZE bytes):
    APPDATA.dummyExt when set, else the extension, with ":" and
-   APPDATA.extIdent when an identifier is set. 0 (key empty) when the file
+   APPDATA.extIdent when an identifier other than "/NASI/" (the plain page)
+   is set. 0 (key empty) when the file
    has no extension or the key is too long for any page. */
 int GetKeywordPageKey(char *key);
 /* Makes the file's keyword page the current one (key, when given, gets its

@@ -1,28 +1,50 @@
-// A keyword page made from definition lines, in a main mapping of this
-// process, chosen as the page of a document of extension ".t" the way the
-// editor chooses it, so that colouring reads it in place; plus the run
-// words of a coloured line written out as "column:word" in hex.
+// A keyword page compiled from definition files by their reader into a
+// private store, chosen as the page of a document of extension ".t" the
+// way the editor chooses it, so that colouring reads it in place; plus the
+// run words of a coloured line written out as "column:word" in hex.
 #ifndef QN_COLOUR_FIXTURE_H
 #define QN_COLOUR_FIXTURE_H
 
 #include "edit_fixture.h"
-#include "kwd_writer.h"
 #include <stdio.h>
 
-// The main mapping of this process: page 4 becomes the page of lines.
+// The folder the page's definition files are written to, one per test program.
+inline std::string ColourSettingFolder(void)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof(temp), temp);
+    std::string folder = std::string(temp) + "qn_colour_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), NULL);
+    return folder;
+}
+
+// The page of extension ".t" compiled from definition lines by the
+// definition-file reader, as a first instance compiles it at start-up, in
+// a private store of this process; then chosen as the document's page.
+// Delimiter commands go to "firstread.kwd", the others to "t.kwd".
 inline void MakeColourPage(const std::vector<std::string> &lines)
 {
+    static const std::string folder = ColourSettingFolder();
     if (g_hMainMapping == NULL) {
-        g_mmPageSize = QN_MM_PAGE_SIZE_MIN;
-        g_hMainMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
-                                            QN_MM_PAGE_TOTAL * QN_MM_PAGE_SIZE_MIN, NULL);
+        ASSERT_EQ(CreatePrivateStore(), 1);
     }
-    ASSERT_NE(g_hMainMapping, (HANDLE)NULL);
-    g_mmPageCount = QN_MM_FIRST_KEYWORD_PAGE + 1;
-    ASSERT_EQ(CreateMMFileView(QN_MM_FIRST_KEYWORD_PAGE * g_mmPageSize), 1);
-    g_mainViewPage = QN_MM_FIRST_KEYWORD_PAGE * g_mmPageSize;
-    ASSERT_TRUE(WriteKeywordPage((KEYWORDPAGE *)g_pMainView, g_mmPageSize, ".t", lines));
-    DestroyMMFileView();
+    ASSERT_EQ(InitMMFileHeader("C:\\colour.t"), 1);
+    ASSERT_EQ(CreateSettingDataMMFileView(0), 1);
+    lstrcpynA(((COMMONSETTINGDATA *)g_pSettingView)->settingFolder, folder.c_str(), QN_PATH_SIZE - 1);
+    DestroySettingDataMMFileView();
+    std::string first = "/EXT .t\r\n", other = "/EXT .t\r\n";
+    for (const std::string &line : lines)
+        (line.compare(0, 3, "/DH") == 0 || line.compare(0, 3, "/DZ") == 0 || line.compare(0, 3, "/SP") == 0
+             ? first : other) += line + "\r\n";
+    ASSERT_TRUE(WriteWholeFile((folder + "\\firstread.kwd").c_str(), first));
+    ASSERT_TRUE(WriteWholeFile((folder + "\\t.kwd").c_str(), other));
+    int messages = g_testHooks.messageCount;
+    WaitMMFileMutex();
+    int read = ReadKeywordDefinitionFiles();
+    CloseKeywordLog();
+    ReleaseMMFileMutex();
+    ASSERT_EQ(read, 1);
+    ASSERT_EQ(g_testHooks.messageCount, messages) << "the definitions are read without a problem: " << g_testHooks.lastMessage;
     lstrcpynA(TmpFile.filePath.ext, ".t", sizeof(TmpFile.filePath.ext));
     AppData.dummyExt[0] = AppData.extIdent[0] = 0;
     DrawColor.colorOn = 1;

@@ -61,6 +61,12 @@ const std::vector<std::string> kDoubleTagPage = {
     "/TS \"{\",2,d", "/TE \"}\",2,d", "/WN echo,1",
 };
 
+// Symbols that begin alike: a comment and a string at one column, a line
+// comment and a string at one column.
+const std::vector<std::string> kTiePage = {
+    "/SS \"'\",1", "/CL \"'\"", "/CS \"'*\"", "/CE \"*'\"", "/WN int,1",
+};
+
 struct RunCase {
     const char *what;
     const std::vector<std::string> *page;
@@ -107,6 +113,8 @@ const RunCase kRunCases[] = {
     {"keyword option b", &kOptionPage, 0, "start x start", "0:4209 5:1083", 0},
     {"keyword option t", &kOptionPage, 0, "  end x end", "0:1083 2:4209 5:1083", 0},
     {"no keyword after a period", &kOptionPage, 0, "s.len len", "0:1083 6:428B", 0},
+    {"a comment start wins over a string start", &kTiePage, 0, "'*x*' int", "0:3187 5:1083 6:4209", 0},
+    {"a line comment must start before a string", &kTiePage, 0, "'x' int", "0:F79F 3:1083 4:4209", 0},
     {"tags", &kTagPage, 0, "<a href=\"x\">href body",
      "0:E71D 1:1083 3:4209 7:1083 8:F79F 11:E71D 12:1083 17:1228B", 0},
     {"tag carried out", &kTagPage, 0, "<a href=\r\n", "0:E71D 1:1083 3:4209 7:1083", 0x100},
@@ -231,31 +239,52 @@ TEST_F(Colour, SameTextMarks)
     DrawColor.select.flags = 0;
 }
 
-// A damaged page is read only within itself: a bucket or list link that
-// leaves the page, points upward or names garbage ends that chain; a page
-// whose head is broken colours nothing.
+// A page that another process damages while it is in use is read only
+// within itself: a bucket link that points upward ends its chain, a bucket
+// head outside the page is no chain. Taken again, a damaged page is refused
+// and the file is drawn uncoloured.
 TEST_F(Colour, DamagedPagesAreNeverFollowedOutOfBounds)
 {
     MakeColourPage(kCPage);
-    ASSERT_EQ(CreateMMFileView(QN_MM_FIRST_KEYWORD_PAGE * g_mmPageSize), 1);
     KEYWORDPAGE *page = (KEYWORDPAGE *)g_pMainView;
     // the head of int's bucket is the second part of "unsigned int"; the
     // one-word int lies behind it
     DWORD intBucket = page->hashBucket[CalcHacheCode("int")];
     ASSERT_NE(intBucket, 0u);
-    *(DWORD *)((BYTE *)page + intBucket) = intBucket + 16;  // a link upward
-    page->hashBucket[CalcHacheCode("char")] = 0x7FFFFFF0;   // far outside
-    page->commentStartList = g_mmPageSize - 2;             // a node across the page's end
-    page->stringList = page->freeOffset;                    // behind the used part
+    *(DWORD *)((BYTE *)page + intBucket) = intBucket + 16;
+    page->hashBucket[CalcHacheCode("char")] = 0x7FFFFFF0;
+    EXPECT_EQ(ColourRow("int char return /* \"x // y", 0), "0:1083 9:428B 15:1083 16:3187")
+        << "int and char are lost, return, the comment and the string still work";
     DrawColor.pageChecked = 0;
-    ASSERT_EQ(SelectKeywordPage(NULL, 1), 1);
-    EXPECT_EQ(ColourRow("int char return /* \"x // y", 0), "0:1083 9:428B 15:1083 22:3187")
-        << "the cut chain and the lists end there; return and the line comment still work";
-    page->freeOffset = g_mmPageSize + 1;
-    DrawColor.pageChecked = 0;
-    SelectKeywordPage(NULL, 1);
-    EXPECT_EQ(ColourRow("return // x", 0), "0:1083") << "a page whose used part passes its end is empty";
-    DestroyMMFileView();
+    EXPECT_EQ(SelectKeywordPage(NULL, 1), 0);
+    EXPECT_EQ(DrawColor.colorOn, 0);
+    EXPECT_EQ(ColourRow("return // x", 0), "0:1083");
+}
+
+// The page a file uses: its extension, or with an identifier the variant,
+// or the chosen page name; "/NASI/" chooses the plain page.
+TEST_F(Colour, TheKeyNamesThePage)
+{
+    const struct {
+        const char *ext, *ident, *dummy, *key;
+        int named;
+    } cases[] = {
+        {".c", "", "", ".c", 1},
+        {".c", "win", "", ".c:win", 1},
+        {".c", "/nasi/", "", ".c", 1},
+        {".c", "win", ".h", ".h", 1},
+        {"", "", "", "", 0},
+        {".c", "a-long-identifier-too", "", "", 0},
+    };
+    for (const auto &c : cases) {
+        lstrcpynA(TmpFile.filePath.ext, c.ext, sizeof(TmpFile.filePath.ext));
+        lstrcpynA(AppData.extIdent, c.ident, sizeof(AppData.extIdent));
+        lstrcpynA(AppData.dummyExt, c.dummy, sizeof(AppData.dummyExt));
+        char key[QN_EXT_KEY_SIZE];
+        EXPECT_EQ(GetKeywordPageKey(key), c.named) << c.ident;
+        EXPECT_STREQ(key, c.key);
+    }
+    AppData.extIdent[0] = AppData.dummyExt[0] = 0;
 }
 
 // The repaint rule of typing now sees the page: a character that leaves

@@ -23,10 +23,10 @@ static int IsBlank(BYTE c)
 
 /* The delimiter class of the character at i (QN_CC_HALF_DELIMITER,
    QN_CC_SPECIAL_DELIMITER, QN_CC_WIDE_DELIMITER or 0) and its bytes. */
-static BYTE GetCharClassAt(int i, int *step)
+static inline BYTE GetCharClassAt(int i, int *step)
 {
     const COLORLINE *l = &g_colorLine;
-    if (i + 1 < l->length && l->trail[i + 1]) {
+    if (l->trail[i + 1]) {
         *step = 2;
         return CharClassTable[l->text[i] * 256 + l->text[i + 1]] & QN_CC_WIDE_DELIMITER;
     }
@@ -59,23 +59,22 @@ int GetWordEnd(int i)
     return i;
 }
 
-/* A word in both forms the page stores keywords in. */
+/* A word in both forms the page stores keywords in, both inside the line. */
 typedef struct WORDFORMS {
-    char exact[QN_KEYWORD_TEXT_MAX + 1];
-    char lower[QN_KEYWORD_TEXT_MAX + 1];
+    const char *exact;
+    const char *lower;
     int  length;
     int  exactBucket, lowerBucket;
 } WORDFORMS;
 
 static void MakeWordForms(int start, int end, WORDFORMS *w)
 {
-    const BYTE *lower = GetLowerColorLine();
     w->length = end - start;
-    memcpy(w->exact, g_colorLine.text + start, (size_t)w->length);
-    memcpy(w->lower, lower + start, (size_t)w->length);
-    w->exact[w->length] = w->lower[w->length] = 0;
-    w->lowerBucket = CalcHacheCode(w->lower);
-    w->exactBucket = memcmp(w->exact, w->lower, (size_t)w->length) == 0 ? w->lowerBucket : CalcHacheCode(w->exact);
+    w->exact = (const char *)g_colorLine.text + start;
+    w->lower = (const char *)GetLowerColorLine() + start;
+    w->lowerBucket = CalcHacheCode2(w->lower, w->length);
+    w->exactBucket = memcmp(w->exact, w->lower, (size_t)w->length) == 0 ? w->lowerBucket
+                                                                         : CalcHacheCode2(w->exact, w->length);
 }
 
 /* A node of the page that holds the word: its offset and record. */
@@ -85,29 +84,39 @@ typedef struct WORDNODE {
     int   lowerForm;             /* found among the lower-cased entries */
 } WORDNODE;
 
+/* 1 when the node at offset stores text (length bytes, then its NUL)
+   within the page's used part. */
+static int IsNodeText(DWORD at, const KEYWORDNODE *node, const char *text, int length)
+{
+    DWORD textAt = at + ((node->kind & QN_KWK_PART_MASK) ? offsetof(KEYWORDPARTNODE, text) : offsetof(KEYWORDNODE, text));
+    if (textAt + (DWORD)length >= g_colorPage.limit)
+        return 0;
+    const char *stored = (const char *)g_colorPage.page + textAt;
+    return stored[length] == 0 && memcmp(stored, text, (size_t)length) == 0;
+}
+
 /* Calls visit for every node of keyword kind whose stored text is the
-   word: the lower-cased entries first, then those stored as written. Stops
-   when visit returns 0. */
+   word: the lower-cased entries first, then those stored as written (in
+   one walk when both forms and buckets are the same). Stops when visit
+   returns 0. */
 template <typename F>
 static void ForEachWordNode(const WORDFORMS *w, int kind, F visit)
 {
     const KEYWORDPAGE *page = g_colorPage.page;
     DWORD limit = g_colorPage.limit;
-    for (int form = 0; form < 2; form++) {
-        BYTE stored = form == 0 ? QN_KWK_LOWER : QN_KWK_EXACT;
+    int oneWalk = w->exact == w->lower || memcmp(w->exact, w->lower, (size_t)w->length) == 0;
+    for (int form = 0; form < (oneWalk ? 1 : 2); form++) {
+        BYTE stored = oneWalk ? QN_KWK_LOWER | QN_KWK_EXACT : form == 0 ? QN_KWK_LOWER : QN_KWK_EXACT;
         const char *text = form == 0 ? w->lower : w->exact;
         DWORD head = page->hashBucket[form == 0 ? w->lowerBucket : w->exactBucket];
         for (DWORD at = head; at != 0; at = GetKeywordPageNext(page, limit, at)) {
             const KEYWORDNODE *node = (const KEYWORDNODE *)GetKeywordPageNode(page, limit, at, sizeof(KEYWORDNODE));
             if (node == NULL)
                 break;
-            int length;
-            if ((node->kind & (QN_KWK_KEYWORD | QN_KWK_COMMENT)) != kind || !(node->kind & stored))
+            if ((node->kind & (QN_KWK_KEYWORD | QN_KWK_COMMENT)) != kind || !(node->kind & stored) ||
+                !IsNodeText(at, node, text, w->length))
                 continue;
-            const char *nodeText = GetKeywordNodeText(page, limit, at, &length);
-            if (nodeText == NULL || length != w->length || memcmp(nodeText, text, (size_t)length) != 0)
-                continue;
-            WORDNODE found = {at, node, form == 0};
+            WORDNODE found = {at, node, (node->kind & QN_KWK_LOWER) != 0};
             if (!visit(found))
                 return;
         }
@@ -210,11 +219,20 @@ static int MatchMultiPartKeyword(const WORDFORMS *w, int kind, WORD blankBits, K
     return best > 0;
 }
 
+/* 1 when some keyword of kind, or its first part, has the word's length
+   and begins with its first byte in one of its two forms. */
+static int MayBeKeyword(int start, int length, int kind)
+{
+    const BYTE *starts = g_colorPage.wordStarts[kind == QN_KWK_COMMENT ? 1 : 0][length];
+    BYTE c = g_colorLine.text[start], lower = c >= 'A' && c <= 'Z' ? (BYTE)(c - 'A' + 'a') : c;
+    return ((starts[c >> 3] >> (c & 7)) & 1) || ((starts[lower >> 3] >> (lower & 7)) & 1);
+}
+
 /* The keyword of kind that the word from start to end begins, into match. */
 static int LookupWordAt(int start, int end, int kind, KEYWORDMATCH *match)
 {
     const COLORLINE *l = &g_colorLine;
-    if (end - start < 1 || end - start > QN_KEYWORD_TEXT_MAX)
+    if (end - start < 1 || end - start > QN_KEYWORD_TEXT_MAX || !MayBeKeyword(start, end - start, kind))
         return 0;
     WORD blankBits = 0;
     if (start > 0 && IsBlank(l->text[start - 1]))

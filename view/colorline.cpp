@@ -137,12 +137,19 @@ static void MarkBlanksOfLine(void)
     const COLORLINE *l = &g_colorLine;
     const SETTINGDATA *s = &SettingData;
     DWORD mark = MakeRunWord(QN_RUN_MARK, QN_RUN_MARK);
-    for (int i = 0; i < l->length; i++) {
+    for (int i = 0; (s->showTabMark || s->showSpaceMark) && i < l->length; i++) {
         BYTE c = l->text[i];
-        int pair = c == QN_FULL_WIDTH_SPACE_LEAD && l->trail[i + 1] && l->text[i + 1] == QN_FULL_WIDTH_SPACE_TRAIL;
-        int shown = (c == '\t' && s->showTabMark) || (c == ' ' && s->showSpaceMark) || (pair && s->showWideSpaceMark);
-        if (shown && !l->trail[i] && !IsMarkedOver(i))
-            SetColorLineWord(mark, i, i + (pair ? 2 : 1), -1);
+        if (((c == '\t' && s->showTabMark) || (c == ' ' && s->showSpaceMark)) && !IsMarkedOver(i))
+            SetColorLineWord(mark, i, i + 1, -1);
+    }
+    for (const BYTE *p = l->text; s->showWideSpaceMark && l->length > 0;) {
+        const BYTE *end = l->text + l->length;
+        p = (const BYTE *)memchr(p, QN_FULL_WIDTH_SPACE_LEAD, (size_t)(end - p));
+        if (p == NULL)
+            break;
+        int i = (int)(p++ - l->text);
+        if (l->trail[i + 1] && l->text[i + 1] == QN_FULL_WIDTH_SPACE_TRAIL && !IsMarkedOver(i))
+            SetColorLineWord(mark, i, i + 2, -1);
     }
     int n = l->length;
     if (s->showNewlineMark && n >= 2 && l->text[n - 2] == '\r' && l->text[n - 1] == '\n' && !IsMarkedOver(n - 2))
@@ -155,7 +162,7 @@ DWORD MakeColorRunOfPaneLine(int pane, const LINEDATA_STRC *node)
     int selected = GetLineSelection(pane, node, &from, &to);
     BeginColorLine(node->str, node->length, 1);
     int colour = PrepareColorPage();
-    if (colour && selected != 2)
+    if (colour && selected != 2 && !IsLineWhollyCarried())
         ColorKeywordsOfLine();
     DWORD result = colour ? ScanAndMerge() : 0;
     if (selected == 2) {

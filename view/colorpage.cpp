@@ -9,6 +9,7 @@
 #include "view.h"
 #include "settings.h"
 #include "shell.h"
+#include "qlntetc.h"
 #include "colour_local.h"
 
 COLORPAGE g_colorPage;
@@ -140,22 +141,50 @@ static int TakeWholeLine(DWORD at, COLORWHOLELINE *out)
     return 1;
 }
 
-/* 1 when some bucket holds a comment keyword, so that a line's words need
-   looking up for one. */
-static int FindCommentKeyword(void)
+/* The first bytes and lengths of the words that can be keywords: of every
+   one-word keyword and every first part, read out of all buckets. */
+static void TakeWordStarts(void)
 {
-    const KEYWORDPAGE *page = g_colorPage.page;
-    DWORD limit = g_colorPage.limit;
+    COLORPAGE *c = &g_colorPage;
     for (int b = 0; b < QN_KEYWORD_BUCKETS; b++) {
-        for (DWORD at = page->hashBucket[b]; at != 0; at = GetKeywordPageNext(page, limit, at)) {
-            const KEYWORDNODE *node = (const KEYWORDNODE *)GetKeywordPageNode(page, limit, at, sizeof(KEYWORDNODE));
+        for (DWORD at = c->page->hashBucket[b]; at != 0; at = GetKeywordPageNext(c->page, c->limit, at)) {
+            const KEYWORDNODE *node = (const KEYWORDNODE *)GetKeywordPageNode(c->page, c->limit, at, sizeof(KEYWORDNODE));
+            int length;
+            const char *text = node ? GetKeywordNodeText(c->page, c->limit, at, &length) : NULL;
             if (node == NULL)
                 break;
-            if ((node->kind & (QN_KWK_KEYWORD | QN_KWK_COMMENT)) == QN_KWK_COMMENT)
-                return 1;
+            int kind = (node->kind & (QN_KWK_KEYWORD | QN_KWK_COMMENT)) == QN_KWK_COMMENT ? 1 : 0;
+            if (text == NULL || (node->kind & QN_KWK_PART_MASK) > 1)
+                continue;
+            BYTE first = (BYTE)text[0];
+            c->wordStarts[kind][length][first >> 3] |= (BYTE)(1 << (first & 7));
+            c->hasCommentKeywords |= kind;
         }
     }
-    return 0;
+}
+
+/* The first bytes of every symbol the scanner searches for, tags in both
+   cases (they are searched in the lower-cased line). */
+static void TakeSymbolStarts(void)
+{
+    COLORPAGE *c = &g_colorPage;
+    const struct {
+        const COLORSYMBOL *list;
+        int count;
+    } lists[] = {{c->commentStart, c->commentStartCount}, {c->commentEnd, c->commentEndCount},
+                 {c->tagStart, c->tagStartCount},         {c->tagEnd, c->tagEndCount},
+                 {c->outerStart, c->outerStartCount},     {c->outerEnd, c->outerEndCount}};
+    for (const auto &l : lists) {
+        for (int i = 0; i < l.count; i++) {
+            BYTE first = l.list[i].text[0];
+            c->symbolStart[first] = 1;
+            c->symbolStart[first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first] = 1;
+        }
+    }
+    for (int i = 0; i < c->stringCount; i++)
+        c->symbolStart[c->string[i].open[0]] = c->symbolStart[c->string[i].close[0]] = 1;
+    for (int i = 0; i < c->lineCommentCount; i++)
+        c->symbolStart[c->lineComment[i].text[0]] = 1;
 }
 
 void TakeColorPage(const KEYWORDPAGE *page, DWORD pageSize, int mappedAt)
@@ -179,7 +208,8 @@ void TakeColorPage(const KEYWORDPAGE *page, DWORD pageSize, int mappedAt)
     c->tagEndCount = TakeList(page->tagEndList, c->tagEnd, TakeTagSymbol);
     c->outerStartCount = TakeList(page->outerTagStartList, c->outerStart, TakeTagSymbol);
     c->outerEndCount = TakeList(page->outerTagEndList, c->outerEnd, TakeTagSymbol);
-    c->hasCommentKeywords = FindCommentKeyword();
+    TakeWordStarts();
+    TakeSymbolStarts();
     c->stringCarry = page->stringCarry != 0;
     c->tagCarry = page->tagCarry != 0;
     c->noKeywordAfterDot = page->noKeywordAfterDot != 0;
@@ -190,13 +220,23 @@ void RenewColorPage(void)
     DrawColor.pageChecked = 0;
 }
 
+/* The identifier chosen for the file names a page variant; "/NASI/" (in
+   any case) chose the plain page. */
+static int HasPageIdentifier(void)
+{
+    char upper[QN_EXT_IDENT_SIZE];
+    lstrcpynA(upper, AppData.extIdent, sizeof(upper));
+    StrCnvLowerToUpper(upper);
+    return upper[0] != 0 && OrgStrCmp(upper, "/NASI/") != 0;
+}
+
 int GetKeywordPageKey(char *key)
 {
     const char *name = AppData.dummyExt[0] ? AppData.dummyExt : TmpFile.filePath.ext;
     key[0] = 0;
     if (name[0] == 0)
         return 0;
-    int n = !AppData.dummyExt[0] && AppData.extIdent[0] ? _snprintf(key, QN_EXT_KEY_SIZE, "%s:%s", name, AppData.extIdent)
+    int n = !AppData.dummyExt[0] && HasPageIdentifier() ? _snprintf(key, QN_EXT_KEY_SIZE, "%s:%s", name, AppData.extIdent)
                                                         : _snprintf(key, QN_EXT_KEY_SIZE, "%s", name);
     if (n < 0 || n >= QN_EXT_KEY_SIZE) {
         key[0] = 0;  /* no page has a name that long */

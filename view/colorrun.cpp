@@ -13,24 +13,22 @@
 COLORLINE g_colorLine;
 
 static const DWORD kTextWord = MakeRunWord(QN_RUN_TEXT, QN_RUN_TEXT);
+/* Shift-JIS lead bytes all lie from here on: bytes below it are single. */
+#define QN_LOWEST_LEAD_BYTE 0x80
 static_assert(MakeRunWord(QN_RUN_TEXT, QN_RUN_TEXT) == 0x1083, "kind 1 uses pair 1");
 static_assert(MakeRunWord(QN_RUN_COMMENT, QN_RUN_COMMENT) == 0x3187, "kind 3 uses pair 3");
 static_assert(2 * QN_RUN_SAME_STR + 1 < QN_COLOR_SLOTS, "the last pair's slots exist");
 
-/* A pair is a lead byte followed, within the line, by a trail byte. */
+/* A pair is a lead byte followed, within the line, by a trail byte; a run
+   of bytes below the lowest lead byte is passed without a look-up. */
 static void MarkPairBytes(const BYTE *text, int length, BYTE *trail)
 {
-    int i = 0;
-    while (i < length) {
-        if ((CharFlagTable[text[i]] & QN_CF_LEAD) && i + 1 < length && (CharFlagTable[text[i + 1]] & QN_CF_TRAIL)) {
-            trail[i] = 0;
-            trail[i + 1] = 1;
-            i += 2;
-        } else {
-            trail[i++] = 0;
-        }
+    memset(trail, 0, (size_t)length + 1);
+    for (int i = 0; i < length; i++) {
+        if (text[i] >= QN_LOWEST_LEAD_BYTE && (CharFlagTable[text[i]] & QN_CF_LEAD) && i + 1 < length &&
+            (CharFlagTable[text[i + 1]] & QN_CF_TRAIL))
+            trail[++i] = 1;
     }
-    trail[length] = 0;
 }
 
 void BeginColorLine(const BYTE *text, int length, int keepRuns)
@@ -86,7 +84,7 @@ void PackColorLine(void)
     DRAWCOLOR *d = &DrawColor;
     DWORD n = 0;
     for (int i = 0; i < l->length; i++) {
-        if (i == 0 || COLORRUN_KIND(l->word[i]) != COLORRUN_KIND(l->word[i - 1]))
+        if (i == 0 || (l->word[i] != l->word[i - 1] && COLORRUN_KIND(l->word[i]) != COLORRUN_KIND(l->word[i - 1])))
             d->colorRun[n++] = l->word[i] | ((DWORD)i << 17);
     }
     if (n == 0)

@@ -526,6 +526,34 @@ static int TakeCarriedState(SCAN *s)
     return 1;
 }
 
+/* 1 when a byte from pos on may begin a symbol; a line without one has
+   nothing for the searches to find. */
+static int HasSymbolStart(const SCAN *s)
+{
+    const BYTE *text = g_colorLine.text, *starts = g_colorPage.symbolStart;
+    for (int i = s->pos; i < s->n; i++) {
+        if (starts[text[i]])
+            return 1;
+    }
+    return 0;
+}
+
+int IsLineWhollyCarried(void)
+{
+    const COLORLINE *l = &g_colorLine;
+    const COLORPAGE *p = &g_colorPage;
+    WORD state = SurroundSymbol.state;
+    if ((state & QN_SURROUND_COMMENT) && HasBlockComments()) {
+        for (int i = 0; i < p->commentEndCount; i++) {
+            if (FindSymbol(l->text, l->length, 0, p->commentEnd[i].text, p->commentEnd[i].length) >= 0)
+                return 0;
+        }
+        return 1;
+    }
+    int string = p->stringCarry ? FindStringById((state & QN_SURROUND_STRING) >> 4) : -1;
+    return string >= 0 && FindUnescaped(l->length, 0, &p->string[string], 1) < 0;
+}
+
 DWORD ScanColorLine(void)
 {
     const COLORLINE *l = &g_colorLine;
@@ -540,7 +568,8 @@ DWORD ScanColorLine(void)
     if (!ApplyCommentColumn(&s) || !TakeCarriedState(&s))
         return 0;
     int lineComments = g_colorPage.lineCommentCount || g_colorPage.hasCommentKeywords;
-    for (;;) {
+    int search = s.depth || g_colorPage.hasCommentKeywords || HasSymbolStart(&s);
+    while (search) {
         CANDIDATE best;
         FindEarliestCandidate(&s, &best);
         int top = TopType(&s);

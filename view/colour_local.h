@@ -64,6 +64,11 @@ typedef struct COLORPAGE {
     DWORD limit;                 /* the end of its used part (GetKeywordPageLimit), 0 none */
     int   mappedAt;              /* the page's offset in the main mapping (g_mainViewPage) */
     int   hasCommentKeywords;    /* a bucket holds a comment keyword */
+    BYTE  symbolStart[256];      /* 1 for a byte that begins a comment, string or tag symbol */
+    /* per keyword kind (0 keywords, 1 comment keywords) and length: the
+       first bytes that keywords (or first parts) of that length begin with,
+       one bit per byte value; a word that no bit names is looked up no further */
+    BYTE  wordStarts[2][QN_KEYWORD_TEXT_MAX + 1][256 / 8];
     int   stringCarry;           /* strings run over line ends */
     int   tagCarry;              /* tags run over line ends */
     int   noKeywordAfterDot;     /* a word right behind a period is no keyword */
@@ -180,5 +185,8 @@ int SearchCommentKeyword(int from);
    first-layer blocks bits 0-3 and 4-7, strings 8-11 and 12-15, tags 16-19
    and 20-23, block comments 24-27 and bit 28. */
 DWORD ScanColorLine(void);
+/* 1 when the line lies wholly inside the block comment or string carried
+   into it, so that nothing of it but that construct shows. */
+int IsLineWhollyCarried(void);
 
 #endif
