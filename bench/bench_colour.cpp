@@ -14,11 +14,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
-#include "settings.h"
-#include "shell.h"
 #include "view.h"
-#include "qn_testhooks.h"
-#include "bench_clock.h"
+#include "bench_store.h"
 
 namespace {
 
@@ -31,28 +28,11 @@ struct LINE {
     WORD length;
 };
 
-// A store of unnamed mappings of the real sizes with the pages of the
-// settings folder's definition files, and a document of extension ".c".
+// The page of ".c" compiled from the settings folder's definition files
+// into a private store, chosen as the page of a document of extension ".c".
 int MakeColourPage(const char *settingFolder)
 {
-    HandRecordsToLibrary();
-    SetBuiltInCharFlagTable();
-    SetDefaultSettingData();
-    SetDefaultDelimiterCharClass();
-    if (!CreatePrivateStore())
-        return 0;
-    if (!InitMMFileHeader("C:\\bench.c"))
-        return 0;
-    COMMONSETTINGDATA *c = (COMMONSETTINGDATA *)MapViewOfFile(g_hSettingMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-    if (c == NULL)
-        return 0;
-    lstrcpynA(c->settingFolder, settingFolder, sizeof(c->settingFolder));
-    UnmapViewOfFile(c);
-    WaitMMFileMutex();
-    int read = ReadKeywordDefinitionFiles();
-    CloseKeywordLog();
-    ReleaseMMFileMutex();
-    if (!read || g_testHooks.messageCount != 0)
+    if (!OpenBenchDefinitionStore() || CompileBenchDefinitions(settingFolder) < 0)
         return 0;
     lstrcpynA(TmpFile.filePath.ext, ".c", sizeof(TmpFile.filePath.ext));
     DrawColor.colorOn = 1;
