@@ -264,6 +264,21 @@ void MarkSameStrInLine(int pane, const LINEDATA_STRC *node, const char *text, in
 /* The kind of the run holding column (0-based) in DRAWCOLOR.colorRun. */
 int GetColorKindAt(int column);
 
+/* ---- Colour items (coloritems.cpp) ---- */
+
+#define QN_COLOR_ITEM_COUNT 17      /* items behind the leading "未定義" row */
+#define QN_COLOR_ITEM_TEXT  0x001   /* the item's text colour can be chosen */
+#define QN_COLOR_ITEM_BACK  0x100   /* its background colour can be chosen */
+typedef struct COLORITEM {
+    const char *name;         /* shown by the colour dialog */
+    WORD flags;               /* QN_COLOR_ITEM_... */
+} COLORITEM;
+/* "未定義", then items 0-16 in the dialog's order. */
+extern const COLORITEM ColorItemTable[QN_COLOR_ITEM_COUNT + 1];
+/* The DrawColorTable slot of item 0-16: its text slot, or with background
+   its background slot; -1 for no item. */
+int GetColorSlotIndex(int item, int background);
+
 /* ---- The carried state at any line (surround.cpp) ---- */
 
 /* SURROUNDSYMBOL as a new document starts it: state 0, no checkpoint. */

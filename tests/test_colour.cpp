@@ -311,6 +311,38 @@ TEST_F(Colour, TypingRepaintsBelowOnlyWhenTheCarriedStateChanges)
     EXPECT_EQ(g_testHooks.bottomInvalidated, 0) << "inside the comment nothing changes below";
 }
 
+// Each run kind is drawn in the slots of the colour item the dialog shows
+// for it; the window background and the caret-line underline offer one
+// colour only.
+TEST(ColourItems, RunKindsUseTheSlotsOfTheirItems)
+{
+    const struct {
+        const char *item;
+        DWORD word;   // the run word of that kind, as the table above writes it
+    } cases[] = {
+        {"テキスト", 0x1083}, {"選択", 0x2105},     {"コメント", 0x3187}, {"キーワード1", 0x4209},
+        {"キーワード4", 0x438F}, {"異常ｺﾒﾝﾄ", 0xA515}, {"記号", 0xB597}, {"タグ", 0xE71D},
+        {"文字列", 0xF79F},   {"検索文字列", 0x118A3},
+    };
+    for (const auto &c : cases) {
+        int item = -1;
+        for (int k = 0; k < QN_COLOR_ITEM_COUNT; k++) {
+            if (strcmp(ColorItemTable[k + 1].name, c.item) == 0)
+                item = k;
+        }
+        ASSERT_GE(item, 0) << c.item;
+        EXPECT_EQ(GetColorSlotIndex(item, 0), (int)COLORRUN_TEXT(c.word)) << c.item;
+        EXPECT_EQ(GetColorSlotIndex(item, 1), (int)COLORRUN_BACK(c.word)) << c.item;
+        EXPECT_EQ(ColorItemTable[item + 1].flags, QN_COLOR_ITEM_TEXT | QN_COLOR_ITEM_BACK) << c.item;
+    }
+    EXPECT_STREQ(ColorItemTable[0].name, "未定義");
+    EXPECT_EQ(ColorItemTable[1].flags, QN_COLOR_ITEM_BACK) << "ウィンドウ背景";
+    EXPECT_EQ(GetColorSlotIndex(0, 1), 1);
+    EXPECT_EQ(ColorItemTable[16].flags, QN_COLOR_ITEM_TEXT) << "編集行の下線";
+    EXPECT_EQ(GetColorSlotIndex(15, 0), 32);
+    EXPECT_EQ(GetColorSlotIndex(QN_COLOR_ITEM_COUNT, 0), -1);
+}
+
 // ---- The start state of any line ----
 
 // The state of every line by scanning the whole document from line 1.
