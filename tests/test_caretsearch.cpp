@@ -148,6 +148,16 @@ TEST_F(CaretSearch, TheHighlightLivesWhileTheCaretIsOnItsBracket)
     EXPECT_EQ(g_kakkoMark.partnerCol, 1);
     EXPECT_EQ(MarkKakkoPair('a', 0), 0);
     EXPECT_EQ(g_kakkoMark.on, 0) << "no bracket: the highlight goes";
+    // deleting moves the pair's columns: the highlight goes at once
+    ASSERT_EQ(MoveCaretToPos(NULL, 1, 1, 0), 1);
+    for (int back = 0; back < 2; back++) {
+        ASSERT_EQ(MarkKakkoPair('(', 0), 1);
+        ASSERT_EQ(MoveCaretToPos(NULL, 2, 1, 0), 1);
+        EXPECT_EQ(back ? DeleteBackChar(NULL, 0) : DeleteCaretChar(NULL, 1, 0), 1);
+        EXPECT_EQ(g_kakkoMark.on, 0) << (back ? "Backspace" : "Delete");
+        EXPECT_EQ(ExecUndo(), 1);
+        ASSERT_EQ(MoveCaretToPos(NULL, 1, 1, 0), 1);
+    }
 }
 
 // A selection's text is confirmed by the timer before its occurrences are
