@@ -185,14 +185,15 @@ static int IsAfterBlanksOnly(int at)
 }
 
 /* The first occurrence of a line-comment symbol at or after from that no
-   exclusion prefix stands right before, and whether it is a comment there. */
+   exclusion prefix (starting a character) stands right before, and whether
+   it is a comment there. */
 static int FindLineComment(const COLORLINECOMMENT *e, int n, int from, int *counts)
 {
     const COLORLINE *l = &g_colorLine;
     int at = from - 1;
     do {
         at = FindSymbol(l->text, n, at + 1, e->text, e->length);
-    } while (at >= 0 && e->prefixLength && at >= e->prefixLength &&
+    } while (at >= 0 && e->prefixLength && at >= e->prefixLength && !l->trail[at - e->prefixLength] &&
              memcmp(l->text + at - e->prefixLength, e->prefix, (size_t)e->prefixLength) == 0);
     *counts = at >= 0 && (e->where == QN_LCW_ANYWHERE || (e->where == QN_LCW_COLUMN && at == e->column - 1) ||
                           (e->where == QN_LCW_LINE_START && at == 0) ||
