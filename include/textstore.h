@@ -120,8 +120,9 @@ int CreateFileWorkArea(void);
 int ReadFileToTmpCache(HANDLE file, DWORD size, int *changed);
 /* Splits count converted bytes, which sit right behind the carry area,
    into line records; remaining is the bytes of the file after this chunk.
-   Returns count, or -1 when a record or node cannot be made or count is
-   not a chunk's length. *out is 0. */
+   Returns count, or -1 when a record or node cannot be made, when the
+   file has more lines than a document holds (APPDATA.lineCount is then
+   QN_MAX_LINE_COUNT) or count is not a chunk's length. *out is 0. */
 int DivideWorkToLine(int count, DWORD remaining, int *out);
 /* Converts the next n file bytes (at most QN_READ_CHUNK_SIZE) of code into
    the chunk part of the work area with the reader of QLNTchar; isLast
