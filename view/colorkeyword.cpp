@@ -71,7 +71,7 @@ static void MakeWordForms(int start, int end, WORDFORMS *w)
 {
     w->length = end - start;
     w->exact = (const char *)g_colorLine.text + start;
-    w->lower = (const char *)GetLowerColorLine() + start;
+    w->lower = (const char *)GetLowerColorLine(end) + start;
     w->lowerBucket = CalcHacheCode2(w->lower, w->length);
     w->exactBucket = memcmp(w->exact, w->lower, (size_t)w->length) == 0 ? w->lowerBucket
                                                                          : CalcHacheCode2(w->exact, w->length);
@@ -155,7 +155,7 @@ static int MatchParts(DWORD first, int end, int lowerForm, int *parts)
     const KEYWORDPAGE *page = g_colorPage.page;
     DWORD limit = g_colorPage.limit;
     const COLORLINE *l = &g_colorLine;
-    const BYTE *text = lowerForm ? GetLowerColorLine() : l->text;
+    const BYTE *text = lowerForm ? GetLowerColorLine(l->length) : l->text;
     const KEYWORDPARTNODE *node = NULL;
     int pos = end;
     *parts = 1;

@@ -16,21 +16,20 @@
 #define QN_FULL_WIDTH_SPACE_LEAD  0x81
 #define QN_FULL_WIDTH_SPACE_TRAIL 0x40
 
-/* Per construct: its field of the state and its two fields of the result. */
+/* Per construct: its field of the state and its two fields of the result
+   (masks and the shifts of the two fields that hold an id). */
 static const struct {
     WORD  state;
-    DWORD open, closed;
+    int   stateShift;
+    DWORD open;
+    int   openShift;
+    DWORD closed;
 } kCarriedFields[] = {
-    {QN_SURROUND_COMMENT, QN_RES_COMMENT_OPEN, QN_RES_COMMENT_CLOSED},
-    {QN_SURROUND_STRING, QN_RES_STRING_OPEN, QN_RES_STRING_CLOSED},
-    {QN_SURROUND_TAG, QN_RES_TAG_OPEN, QN_RES_TAG_CLOSED},
-    {QN_SURROUND_OUTER, QN_RES_OUTER_OPEN, QN_RES_OUTER_CLOSED},
+    {QN_SURROUND_COMMENT, 0, QN_RES_COMMENT_OPEN, 24, QN_RES_COMMENT_CLOSED},
+    {QN_SURROUND_STRING, 4, QN_RES_STRING_OPEN, 8, QN_RES_STRING_CLOSED},
+    {QN_SURROUND_TAG, 8, QN_RES_TAG_OPEN, 16, QN_RES_TAG_CLOSED},
+    {QN_SURROUND_OUTER, 12, QN_RES_OUTER_OPEN, 0, QN_RES_OUTER_CLOSED},
 };
-
-static DWORD LowestBit(DWORD mask)
-{
-    return mask & (0u - mask);
-}
 
 /* A field takes what is open at the line's end when it was empty at its
    start or the line closed it; a construct open at the start and not
@@ -41,8 +40,8 @@ static void MergeSurroundResult(DWORD result)
     for (const auto &f : kCarriedFields) {
         if ((state & f.state) && !(result & f.closed))
             continue;
-        DWORD open = (result & f.open) / LowestBit(f.open);
-        state = (WORD)((state & ~f.state) | ((open * LowestBit(f.state)) & f.state));
+        DWORD open = (result & f.open) >> f.openShift;
+        state = (WORD)((state & ~f.state) | ((open << f.stateShift) & f.state));
     }
     SurroundSymbol.state = state;
 }
@@ -201,7 +200,7 @@ void MarkSameStrInLine(int pane, const LINEDATA_STRC *node, const char *text, in
     memcpy(pattern, text, (size_t)length);
     pattern[length] = 0;
     if (!SettingData.sameStrMatchCase) {
-        line = (const char *)GetLowerColorLine();
+        line = (const char *)GetLowerColorLine(node->length);
         StrCnvUpperToLower2(pattern, length);
     }
     DWORD mark = MakeRunWord(QN_RUN_SAME_STR, QN_RUN_SAME_STR);

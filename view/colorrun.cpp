@@ -19,16 +19,17 @@ static_assert(MakeRunWord(QN_RUN_TEXT, QN_RUN_TEXT) == 0x1083, "kind 1 uses pair
 static_assert(MakeRunWord(QN_RUN_COMMENT, QN_RUN_COMMENT) == 0x3187, "kind 3 uses pair 3");
 static_assert(2 * QN_RUN_SAME_STR + 1 < QN_COLOR_SLOTS, "the last pair's slots exist");
 
-/* A pair is a lead byte followed, within the line, by a trail byte; a run
-   of bytes below the lowest lead byte is passed without a look-up. */
+/* A pair is a lead byte followed, within the line, by a trail byte; bytes
+   below the lowest lead byte need no look-up. */
 static void MarkPairBytes(const BYTE *text, int length, BYTE *trail)
 {
-    memset(trail, 0, (size_t)length + 1);
     for (int i = 0; i < length; i++) {
+        trail[i] = 0;
         if (text[i] >= QN_LOWEST_LEAD_BYTE && (CharFlagTable[text[i]] & QN_CF_LEAD) && i + 1 < length &&
             (CharFlagTable[text[i + 1]] & QN_CF_TRAIL))
             trail[++i] = 1;
     }
+    trail[length] = 0;
 }
 
 void BeginColorLine(const BYTE *text, int length, int keepRuns)
@@ -45,8 +46,9 @@ void BeginColorLine(const BYTE *text, int length, int keepRuns)
     MarkPairBytes(text, length, l->trail);
     if (!keepRuns)
         return;
+    DWORD *word = l->word;
     for (int i = 0; i <= length; i++)
-        l->word[i] = kTextWord;
+        word[i] = kTextWord;
 }
 
 void SetColorLineWord(DWORD word, int from, int to, int keepKind)
@@ -64,17 +66,17 @@ void SetColorLineWord(DWORD word, int from, int to, int keepKind)
     }
 }
 
-const BYTE *GetLowerColorLine(void)
+const BYTE *GetLowerColorLine(int upTo)
 {
     COLORLINE *l = &g_colorLine;
-    if (l->lowerMade)
-        return l->lower;
-    for (int i = 0; i < l->length; i++) {
+    if (upTo > l->length)
+        upTo = l->length;
+    for (int i = l->lowerMade; i < upTo; i++) {
         BYTE c = l->text[i];
         l->lower[i] = !l->trail[i] && c >= 'A' && c <= 'Z' ? (BYTE)(c - 'A' + 'a') : c;
     }
-    l->lower[l->length] = 0;
-    l->lowerMade = 1;
+    if (upTo > l->lowerMade)
+        l->lowerMade = upTo;
     return l->lower;
 }
 

@@ -306,7 +306,7 @@ static int IsInKeyword(int from, int to)
 static void FindEarliestCandidate(const SCAN *s, CANDIDATE *best)
 {
     const COLORPAGE *p = &g_colorPage;
-    const BYTE *lower = HasTags() || HasOuterTags() ? GetLowerColorLine() : NULL;
+    const BYTE *lower = HasTags() || HasOuterTags() ? GetLowerColorLine(g_colorLine.length) : NULL;
     int top = TopType(s), tagOpen = top == QN_OPEN_TAG;
     int openId = s->depth ? s->open[s->depth - 1].id : 0;
     *best = CANDIDATE{-1, -1, -1, 0};

@@ -103,7 +103,7 @@ typedef struct COLORLINE {
     int   keepRuns;              /* 0: only the scanner's result word is wanted, no run is written */
     BYTE  trail[QN_MAX_LINE_LENGTH + 1];  /* 1 on the second byte of a pair; trail[length] is 0 */
     BYTE  lower[QN_MAX_LINE_LENGTH + 1];  /* the text with its single-byte letters lower-cased */
-    int   lowerMade;             /* lower holds this line */
+    int   lowerMade;             /* bytes of lower made for this line */
     DWORD word[QN_MAX_LINE_LENGTH + 1];   /* each byte's run word without its column */
 } COLORLINE;
 extern COLORLINE g_colorLine;
@@ -126,8 +126,8 @@ static inline int GetColorLineKind(int column)
 {
     return (int)COLORRUN_KIND(g_colorLine.word[column]);
 }
-/* The lower-cased copy of the line, made on first use. */
-const BYTE *GetLowerColorLine(void);
+/* The lower-cased copy of the line, made as far as upTo on demand. */
+const BYTE *GetLowerColorLine(int upTo);
 /* The run words of the line being coloured into DRAWCOLOR.colorRun. */
 void PackColorLine(void);
 /* DRAWCOLOR.colorRun back into one word per byte of text. */
