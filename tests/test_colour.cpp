@@ -39,6 +39,7 @@ const std::vector<std::string> kOptionPage = {
     "/WN start,1,b",
     "/WN end,1,t",
     "/WN len,2",
+    "/WN \"q1\\tq2\\tq3\\tq4\\tq5\\tq6\\tq7\",1",
     "/EKP",
 };
 
@@ -115,6 +116,8 @@ const RunCase kRunCases[] = {
     {"special delimiter alone", &kOptionPage, 0, "# x", "0:428B 1:1083", 0},
     {"keyword option b", &kOptionPage, 0, "start x start", "0:4209 5:1083", 0},
     {"keyword option t", &kOptionPage, 0, "  end x end", "0:1083 2:4209 5:1083", 0},
+    {"a keyword of seven words", &kOptionPage, 0, "q1 q2 q3  q4 q5 q6 q7 x", "0:4209 21:1083", 0},
+    {"six of its seven words", &kOptionPage, 0, "q1 q2 q3 q4 q5 q6 x", "0:1083", 0},
     {"no keyword after a period", &kOptionPage, 0, "s.len len", "0:1083 6:428B", 0},
     {"a comment start wins over a string start", &kTiePage, 0, "'*x*' int", "0:3187 5:1083 6:4209", 0},
     {"a line comment must start before a string", &kTiePage, 0, "'x' int", "0:F79F 3:1083 4:4209", 0},

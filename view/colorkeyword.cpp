@@ -95,8 +95,8 @@ static int IsNodeText(DWORD at, const KEYWORDNODE *node, const char *text, int l
     return stored[length] == 0 && memcmp(stored, text, (size_t)length) == 0;
 }
 
-/* Calls visit for every node of keyword kind whose stored text is the
-   word: the lower-cased entries first, then those stored as written (in
+/* Calls visit for every one-word or first-part node of keyword kind whose
+   stored text is the word: the lower-cased entries first, then those stored as written (in
    one walk when both forms and buckets are the same). Stops when visit
    returns 0. */
 template <typename F>
@@ -114,7 +114,7 @@ static void ForEachWordNode(const WORDFORMS *w, int kind, F visit)
             if (node == NULL)
                 break;
             if ((node->kind & (QN_KWK_KEYWORD | QN_KWK_COMMENT)) != kind || !(node->kind & stored) ||
-                !IsNodeText(at, node, text, w->length))
+                !IsKeywordWordNode(node) || !IsNodeText(at, node, text, w->length))
                 continue;
             WORDNODE found = {at, node, (node->kind & QN_KWK_LOWER) != 0};
             if (!visit(found))

@@ -154,7 +154,7 @@ static void TakeWordStarts(void)
             if (node == NULL)
                 break;
             int kind = (node->kind & (QN_KWK_KEYWORD | QN_KWK_COMMENT)) == QN_KWK_COMMENT ? 1 : 0;
-            if (text == NULL || (node->kind & QN_KWK_PART_MASK) > 1)
+            if (text == NULL || !IsKeywordWordNode(node))
                 continue;
             BYTE first = (BYTE)text[0];
             c->wordStarts[kind][length][first >> 3] |= (BYTE)(1 << (first & 7));
