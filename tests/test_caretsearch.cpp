@@ -3,6 +3,7 @@
 // strings, the line limit and a document of 1,600,000 lines, the life of
 // the bracket highlight, and the same-text confirmation.
 #include "colour_fixture.h"
+#include "commands.h"
 
 namespace {
 
@@ -110,6 +111,22 @@ TEST_F(CaretSearch, BracketPartners)
         }
         CloseEditDocument();
     }
+}
+
+// KAKKO_JUMP goes to the partner of the highlighted bracket and back.
+TEST_F(CaretSearch, TheBracketJumpGoesToThePartnerAndBack)
+{
+    OpenEditDocument({"f(abc  def)\r\n", "x"});
+    ASSERT_EQ(MoveCaretToPos(NULL, 2, 1, 0), 1);
+    ASSERT_EQ(MarkKakkoPair('(', 0), 1);
+    ASSERT_EQ(RunCommand(CMD_KAKKO_JUMP), 1);
+    EXPECT_EQ(CaretColumn(), 11);
+    EXPECT_EQ(ClearKakkoHighlight(0), 0) << "the caret stands on the pair's bracket";
+    ASSERT_EQ(RunCommand(CMD_KAKKO_JUMP), 1);
+    EXPECT_EQ(CaretColumn(), 2) << "and back";
+    ClearKakkoHighlight(1);
+    ASSERT_EQ(RunCommand(CMD_KAKKO_JUMP), 1);
+    EXPECT_EQ(CaretColumn(), 2) << "nothing highlighted: nothing moves";
 }
 
 // A partner 1,600,000 lines away is found without a limit; with one the
