@@ -159,7 +159,7 @@ typedef struct APPDATA {
     DWORD lastLookupLine;     /* remembered line-to-offset lookup, 0 none */
     DWORD lastLookupOffset;
     int   splitMode;          /* non-zero while the view is split */
-    int   regExpTimeout;      /* seconds a regular-expression run may take */
+    int   regexTimeout;       /* seconds a regular-expression search may take; 3 when 0 or less */
     FILEPATH exePath;         /* the program's own path; its folder is the program folder */
     WORD  projectNo;          /* information-window group: the number after "/MS" */
     /* the document's modified state as the undo log sees it */
@@ -209,6 +209,10 @@ typedef struct APPDATA {
     HANDLE hEditFileMutex;    /* per-file mutex of the edited file; its existence is the lock */
     HANDLE hMailslot;         /* the own mailslot, read side */
     int   schRepMode;         /* non-zero while a search or replace run is active */
+    int   schWordContinue;    /* a SCHWORDSET collection runs: the next one extends the word */
+    /* the search bar (NULL until the rebar exists: history entry 0 stands for it) */
+    HWND  hwndSchCombo;       /* the search combo box "RB_SearchCombo" */
+    HWND  hwndSchOption[7];   /* its seven option boxes, bits 0x01 to 0x40 in order */
     /* Common settings kept here (their bytes in COMMONSETTINGDATA). */
     BYTE  useInfoWin;
     BYTE  saveSingleFileState;
@@ -261,6 +265,16 @@ typedef struct APPDATA {
     int   compileJob;         /* a compile runs or its save round is pending */
     int   activeSent;         /* an "@ACTIVE@" handshake waits for its answer */
     int   modelessOpen;       /* a modeless dialog of a command is open */
+    /* ---- Messaging: activation, placement and the information window's requests ---- */
+    int   tidWait;            /* an activation waits for an information window's "@TIDSETOK@" */
+    int   tidInstWait;        /* an activation waits for another editor's "@TIDSETOK@" */
+    int   activateProject;    /* the project whose window asked for the waiting activation, -1 the own */
+    int   skipActivate;       /* the next activation leaves the frame where it is (then cleared) */
+    int   dockSide;           /* 1: the information window is right of the frame, 2: left of it */
+    int   dockModeSeen;       /* the information window's first "@MOVEWINDOW@" (the side only) came */
+    int   closeByInfoWin;     /* the information window asked for the close: the farewell is "@CLOSEOK@" */
+    int   addFileWait;        /* an open or save waits for the information window's "@ADDFIRET@" */
+    int   markSetting;        /* a bookmark request waits for the information window's "@SETMARKJUMP@" */
     /* The keyword page of the file. */
     char  dummyExt[QN_DUMMY_EXT_SIZE];  /* a page name used instead of the file's extension, "" none */
 } APPDATA;
@@ -428,19 +442,123 @@ typedef struct SELECTWORK {
     int   pressPoint;         /* client point of a press inside the selection: x low, y high 16 bits */
 } SELECTWORK;
 
+/* ---- Search and replace ---- */
+
+/* One search-string entry of a history or a record. */
 typedef struct SCHSTR_STRC {
-    BYTE option;              /* option bits of the entry */
-    char str[261];            /* search or replacement text */
+    short length;                  /* bytes of text, 0 = empty entry, at most QN_SCH_INPUT_MAX */
+    char  text[QN_SCH_TEXT_SIZE];  /* Shift-JIS, NUL-terminated */
+    WORD  option;                  /* low byte: the SCHOPT_ bits that went with the text */
 } SCHSTR_STRC;
 static_assert(sizeof(SCHSTR_STRC) == 262, "a search text entry is 262 bytes");
+static_assert(offsetof(SCHSTR_STRC, text) == 2 && offsetof(SCHSTR_STRC, option) == 260,
+              "search entry fields at 0, 2 and 260");
 
+/* The option byte of a search. */
+#define SCHOPT_DIST      0x01  /* upper and lower case are distinguished */
+#define SCHOPT_LEFTWORD  0x02  /* the match begins at a word start */
+#define SCHOPT_RIGHTWORD 0x04  /* the match ends at a word end */
+#define SCHOPT_AIMAI     0x08  /* fuzzy: compared after fuzzy normalisation */
+#define SCHOPT_WILDCARD  0x10  /* the pattern is a wildcard pattern */
+#define SCHOPT_SHORTEST  0x20  /* a wildcard '*' takes the shortest text */
+#define SCHOPT_REGEXP    0x40  /* the pattern is a regular expression */
+#define SCHOPT_ALL       0x7F
+
+/* Scopes of the dialogs' searches. */
+#define SCHSCOPE_FILE    0
+#define SCHSCOPE_AREA    1     /* from the range-set line at or above the caret to the next one */
+#define SCHSCOPE_PROJECT 2     /* every file of the project, through the information window */
+
+/* The compiled wildcard pattern (CreateWildcardString), in a movable global
+   block: count piece words, each the piece's byte length in bits 0-14 and
+   in bit 15 the mark that a '*' follows it. The pattern text holds the
+   pieces, one separator byte between consecutive ones. */
+typedef struct WILDSTR_STRC {
+    WORD count;                         /* pieces, 1 to QN_WILD_MAX_PIECES */
+    WORD piece[QN_WILD_MAX_PIECES];
+} WILDSTR_STRC;
+#define WILD_STAR_MARK   0x8000
+#define WILD_LENGTH_MASK 0x7FFF
+
+/* A search run's worker: 1 when the run is over, 0 to be called again. */
+typedef int (*QN_RUN_WORKER)(void);
+
+/* The search record, one per process. The search bar, the finds and the
+   search-all run work on it. */
 typedef struct SEARCHSTR {
-    SCHSTR_STRC work;         /* the working entry */
+    DWORD wordFixed;                        /* 1 once workStr went into the history */
+    SCHSTR_STRC workStr;                    /* the working search word */
+    SCHSTR_STRC schHistory[QN_SCH_HISTORY]; /* newest first; entry 0 is the search bar's text and
+                                               its option byte the live one behind the toggles */
+    DWORD schScope;                         /* SCHSCOPE_ of the search dialog */
+    DWORD schMode;                          /* search bar: 0 the file, 1 the range */
+    /* the search-all run and the finds */
+    HANDLE hResultSlot;                     /* mailslot receiving the run's results */
+    BYTE  runOption;                        /* normalised option byte of the run */
+    WORD  reqProjectNo;                     /* information window that asked for the run */
+    char  runStr[QN_SCH_RUNSTR_SIZE];       /* the prepared pattern, NUL-terminated */
+    short runStrLen;                        /* its bytes */
+    DWORD lineOffset;                       /* cache offset of the run's line */
+    DWORD lineNo;                           /* the run's line */
+    DWORD topLineNo;                        /* the line the run began at */
+    DWORD matchCount;                       /* result lines sent */
+    QN_RUN_WORKER pfnSchWorker;
+    int   regColumn;                        /* 1-based column of the next regular-expression search */
+    int   regContinue;                      /* the next search continues behind a match */
+    HGLOBAL hWildPattern;                   /* WILDSTR_STRC of runStr, NULL none */
+    int   regErrCode;                       /* REGEXP_ERR_ of the run */
+    int   runStatus;                        /* 0 prepared, 1 ended, 2 regular-expression error */
+    DWORD shareFlag;                        /* search settings go to the project's other editors */
+    DWORD extFilterOn;                      /* a project search uses the file-type filter */
+    BYTE  extCount;                         /* entries of extHistory, at most QN_EXT_HISTORY */
+    char  extHistory[QN_EXT_HISTORY][QN_EXT_FILTER_SIZE]; /* newest first */
+    DWORD attachThreadId;                   /* activation state of the messaging */
+    int   pendingSch;                       /* a search request waits to be run */
 } SEARCHSTR;
+static_assert(offsetof(SEARCHSTR, workStr) == 4, "working word at 4");
+static_assert(offsetof(SEARCHSTR, schHistory) == 266, "search history at 266");
+static_assert(offsetof(SEARCHSTR, schScope) == 5508 && offsetof(SEARCHSTR, schMode) == 5512,
+              "scope and mode behind the history");
+static_assert(offsetof(SEARCHSTR, runStr) == 5524 && offsetof(SEARCHSTR, runStrLen) == 6038,
+              "prepared pattern and its length");
 
+/* The replace record; g_confirmRep has the same layout. */
 typedef struct REPLACESTR {
-    SCHSTR_STRC replace;      /* the replacement text */
+    DWORD firstRep;                         /* confirm-replace: the first replacement has no record yet */
+    DWORD undoStarted;                      /* 1 while the run's undo record or group is not begun */
+    BYTE  option;                           /* SCHOPT_ bits */
+    DWORD scope;                            /* SCHSCOPE_ */
+    WORD  matchLen;                         /* confirm-replace: bytes of the selected match */
+    short lenDiff;                          /* replacement length minus match length */
+    WORD  schLen;                           /* bytes of schStr, the prepared search text */
+    WORD  repLen;                           /* bytes of repStr */
+    char  schStr[QN_SCH_TEXT_SIZE];
+    char  repStr[QN_SCH_TEXT_SIZE];
+    HGLOBAL hWildPattern;                   /* WILDSTR_STRC of schStr, NULL none */
+    char  schInput[QN_SCH_INPUT_SIZE];      /* the texts as typed */
+    char  repInput[QN_SCH_INPUT_SIZE];
+    HANDLE hResultSlot;                     /* mailslot of the run's result lines */
+    WORD  reqProjectNo;                     /* information window that asked for the run */
+    DWORD lineOffset;                       /* the run position */
+    DWORD lineNo;
+    DWORD column;
+    DWORD undoRecordBegun;                  /* the replace-all undo record has been begun */
+    HGLOBAL hPendingLine;                   /* a result line not yet sent, NULL none */
+    DWORD pendingLen;
+    DWORD startLine;
+    DWORD sentLines;
+    QN_RUN_WORKER pfnRepWorker;
+    int   runStatus;
+    DWORD repCount;
+    int   regColumn;
+    DWORD lastLineSent;
+    int   regContinue;
+    DWORD shareFlag;                        /* replace settings go to the project's other editors */
+    DWORD extFilterOn;
 } REPLACESTR;
+static_assert(offsetof(REPLACESTR, option) == 8 && offsetof(REPLACESTR, scope) == 12, "option and scope");
+static_assert(offsetof(REPLACESTR, schLen) == 20 && offsetof(REPLACESTR, schStr) == 24 &&
+              offsetof(REPLACESTR, repStr) == 282, "search and replacement texts");
 
 /* The records handed to QLNTetc, in the order it receives them. */
 typedef struct QN_STRUCT_POINTERS {

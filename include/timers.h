@@ -97,5 +97,11 @@ void KillMailslotTimer(void);
 /* Timer 7, re-arm: clears the status message five seconds after the last
    timed one. */
 UINT_PTR SetStatusMsgTimer(HWND window);
+/* Timer 13, re-arm, on the window passed: the queued bookmark deletions. */
+void SetDeleteMarkJumpTimer(HWND window);
+/* Timers 14 and 15, re-arm, on the frame: the re-send queues of the own
+   and of other projects' information windows. */
+void SetSendInfoWinQueueTimer(void);
+void SetSendDiffInfoWinQueueTimer(void);
 
 #endif

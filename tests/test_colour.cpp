@@ -208,25 +208,27 @@ TEST_F(Colour, BlanksTabsAndLineEndsAreMarked)
     EXPECT_EQ(ColourRow("\tint \r\n", 0), "0:1083 1:4209 4:1083");
 }
 
-// Occurrences of the marked text, case by the settings, never over the
-// selection; blank texts are skipped when the setting says so.
+// Occurrences of the marked text, case and word edges by the settings,
+// never over the selection; blank texts are skipped when the setting says so.
 TEST_F(Colour, SameTextMarks)
 {
     MakeColourPage(kCPage);
     const struct {
         const char *text;
-        int matchCase, skipBlank;
+        int matchCase, skipBlank, wholeWord;
         const char *runs;
     } cases[] = {
-        {"ab", 0, 0, "0:118A3 2:1083 4:118A3 6:1083 7:118A3"},
-        {"ab", 1, 0, "0:118A3 2:1083 4:118A3 6:1083"},
-        {"  ", 0, 1, "0:1083"},
-        {" ", 0, 0, "0:1083 2:118A3 3:1083 6:118A3 7:1083"},
+        {"ab", 0, 0, 0, "0:118A3 2:1083 4:118A3 6:1083 7:118A3"},
+        {"ab", 1, 0, 0, "0:118A3 2:1083 4:118A3 6:1083"},
+        {"ab", 0, 0, 1, "0:118A3 2:1083 7:118A3"},
+        {"  ", 0, 1, 0, "0:1083"},
+        {" ", 0, 0, 0, "0:1083 2:118A3 3:1083 6:118A3 7:1083"},
     };
     std::string line = "ab xab AB";
     for (const auto &c : cases) {
         SettingData.sameStrMatchCase = c.matchCase;
         SettingData.sameStrSkipBlank = c.skipBlank;
+        SettingData.sameStrWholeWord = c.wholeWord;
         ColourRow(line, 0);
         LINEDATA_STRC node = {};
         node.str = (BYTE *)&line[0];
@@ -235,7 +237,7 @@ TEST_F(Colour, SameTextMarks)
         EXPECT_EQ(RunText((int)line.size()), c.runs) << c.text;
     }
     DrawColor.select = Range(1, 3, 1, 4);
-    SettingData.sameStrMatchCase = 0;
+    SettingData.sameStrMatchCase = SettingData.sameStrWholeWord = 0;
     ColourRow(line, 0);
     LINEDATA_STRC node = {};
     node.str = (BYTE *)&line[0];

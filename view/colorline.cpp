@@ -7,6 +7,7 @@
 #include <string.h>
 #include "view.h"
 #include "select.h"
+#include "search.h"
 #include "settings.h"
 #include "shell.h"
 #include "qlntetc.h"
@@ -209,6 +210,11 @@ void MarkSameStrInLine(int pane, const LINEDATA_STRC *node, const char *text, in
         if (hit == NULL)
             break;
         int at = (int)(hit - line);
+        if (SettingData.sameStrWholeWord &&
+            !CheckWordEdge(node->str, node->length, node->str + at, length, SCHOPT_LEFTWORD | SCHOPT_RIGHTWORD)) {
+            from = at + 1;
+            continue;
+        }
         SetColorLineWord(mark, at, at + length, QN_RUN_SELECT);
         from = at + length;
     }
