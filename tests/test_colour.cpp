@@ -40,6 +40,7 @@ const std::vector<std::string> kOptionPage = {
     "/WN end,1,t",
     "/WN len,2",
     "/WN \"q1\\tq2\\tq3\\tq4\\tq5\\tq6\\tq7\",1",
+    "/WN \"r1\\tr2\\tr3\\tr4\\tr5\\tr6\\tr7\\tr8\",1",
     "/EKP",
 };
 
@@ -118,6 +119,7 @@ const RunCase kRunCases[] = {
     {"keyword option t", &kOptionPage, 0, "  end x end", "0:1083 2:4209 5:1083", 0},
     {"a keyword of seven words", &kOptionPage, 0, "q1 q2 q3  q4 q5 q6 q7 x", "0:4209 21:1083", 0},
     {"six of its seven words", &kOptionPage, 0, "q1 q2 q3 q4 q5 q6 x", "0:1083", 0},
+    {"a keyword of eight words", &kOptionPage, 0, "r1 r2 r3 r4 r5 r6 r7 r8 x", "0:4209 23:1083", 0},
     {"no keyword after a period", &kOptionPage, 0, "s.len len", "0:1083 6:428B", 0},
     {"a comment start wins over a string start", &kTiePage, 0, "'*x*' int", "0:3187 5:1083 6:4209", 0},
     {"a line comment must start before a string", &kTiePage, 0, "'x' int", "0:F79F 3:1083 4:4209", 0},

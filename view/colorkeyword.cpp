@@ -88,7 +88,7 @@ typedef struct WORDNODE {
    within the page's used part. */
 static int IsNodeText(DWORD at, const KEYWORDNODE *node, const char *text, int length)
 {
-    DWORD textAt = at + ((node->kind & QN_KWK_PART_MASK) ? offsetof(KEYWORDPARTNODE, text) : offsetof(KEYWORDNODE, text));
+    DWORD textAt = at + (GetKeywordPartNumber(node) ? offsetof(KEYWORDPARTNODE, text) : offsetof(KEYWORDNODE, text));
     if (textAt + (DWORD)length >= g_colorPage.limit)
         return 0;
     const char *stored = (const char *)g_colorPage.page + textAt;
@@ -132,7 +132,7 @@ static int LookupKeyword(const WORDFORMS *w, int kind, WORD blankBits, WORD *att
     int flags = 0;
     ForEachWordNode(w, kind, [&](const WORDNODE &n) {
         WORD a = n.node->attributes;
-        int part = n.node->kind & QN_KWK_PART_MASK;
+        int part = GetKeywordPartNumber(n.node);
         if (part == 1 && (!(a & QN_KWA_BLANK_BEFORE) || (blankBits & QN_KWA_BLANK_BEFORE))) {
             flags |= QN_LOOKUP_FIRST_PART;
         } else if (part == 0 && (a & blankBits & (QN_KWA_BLANK_BEFORE | QN_KWA_BLANK_AFTER)) ==
@@ -206,7 +206,7 @@ static int MatchMultiPartKeyword(const WORDFORMS *w, int kind, WORD blankBits, K
     ForEachWordNode(w, kind, [&](const WORDNODE &n) {
         WORD a = n.node->attributes;
         int parts;
-        if ((n.node->kind & QN_KWK_PART_MASK) != 1 || ((a & QN_KWA_BLANK_BEFORE) && !(blankBits & QN_KWA_BLANK_BEFORE)))
+        if (GetKeywordPartNumber(n.node) != 1 || ((a & QN_KWA_BLANK_BEFORE) && !(blankBits & QN_KWA_BLANK_BEFORE)))
             return 1;
         int end = MatchParts(n.at, match->wordEnd, n.lowerForm, &parts);
         if (end >= 0 && parts > best) {

@@ -154,12 +154,10 @@ typedef struct KEYWORDMATCH {
 } KEYWORDMATCH;
 
 /* 1 for the node of a one-word keyword or of a first part, the nodes a
-   word of a line is looked up among. A part whose number does not fit the
-   node's three bits reads as 0 but keeps the several-parts flag. */
+   word of a line is looked up among. */
 static inline int IsKeywordWordNode(const KEYWORDNODE *node)
 {
-    int part = node->kind & QN_KWK_PART_MASK;
-    return part == 1 || (part == 0 && !(node->flags & QN_KWF_MULTI_PART));
+    return GetKeywordPartNumber(node) <= 1;
 }
 /* The first keyword of kind (QN_KWK_KEYWORD or QN_KWK_COMMENT) at or after from, looked up word by word as
    the keyword pass does; its start, or -1 when none follows. */
