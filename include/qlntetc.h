@@ -341,6 +341,11 @@ int CheckAndAddEN(char *path, int size);
    returns the length written. */
 int CreateLastErrorMessage(char *buf, int size);
 
+/* ---- The mouse wheel ---- */
+/* Lines one wheel notch scrolls as the user set it: 0 or more, -1 when a
+   notch scrolls a whole page. */
+int GetNumScrollLines(void);
+
 /* ---- Scans (blanks are spaces and tabs) ---- */
 /* The first byte of text that is not a blank. */
 char *SkipBlankChar(const char *text);
@@ -369,6 +374,9 @@ int ReadRegistryKey(HKEY key, const char *name, char *out, int size);
 int WriteRegistryKey(HKEY key, const char *name, const char *text);
 /* The keyword bucket of a text, 0 to QN_HASH_BUCKETS - 1. */
 int CalcHacheCode(const char *text);
+/* The same for the first length bytes of text (length < 0: up to the NUL),
+   for a word inside a line. */
+int CalcHacheCode2(const char *text, int length);
 /* A 32-bit hash of text, up to its NUL or length bytes (length < 0: the NUL). */
 DWORD CalcHashCode32(const char *text, int length);
 

@@ -65,6 +65,8 @@ static_assert(QN_LINE_TEXT_CLASS_MAX >= 2 * QN_MAX_LINE_LENGTH, "a joined line f
 #define QN_BOOKMARK_MAX         255
 #define QN_AREASEL_MAX          1024
 
+/* The keyword page and settings a file uses besides its own extension. */
+#define QN_DUMMY_EXT_SIZE       24       /* a page name chosen for the file, NUL included */
 #define QN_EXT_IDENT_SIZE       23       /* a file's settings identifier with its NUL */
 
 /* Search and replace. */

@@ -275,6 +275,8 @@ typedef struct APPDATA {
     int   closeByInfoWin;     /* the information window asked for the close: the farewell is "@CLOSEOK@" */
     int   addFileWait;        /* an open or save waits for the information window's "@ADDFIRET@" */
     int   markSetting;        /* a bookmark request waits for the information window's "@SETMARKJUMP@" */
+    /* The keyword page of the file. */
+    char  dummyExt[QN_DUMMY_EXT_SIZE];  /* a page name used instead of the file's extension, "" none */
 } APPDATA;
 
 /* The view of one edit pane on the text: the line in its first row and how
@@ -334,8 +336,34 @@ typedef struct MEMDATA {
     int   hadBom;             /* 1: the file read had a byte-order mark, so a save writes one again */
 } MEMDATA;
 
+/* ---- Syntax colouring ---- */
+
+/* SURROUNDSYMBOL.state: the constructs open at the start of a line. */
+#define QN_SURROUND_COMMENT     0x000F  /* a block comment (1) */
+#define QN_SURROUND_STRING      0x00F0  /* the id (1-4) of an open string */
+#define QN_SURROUND_TAG         0x0F00  /* the id (1-8) of an open tag */
+#define QN_SURROUND_OUTER       0xF000  /* the id (1-8) of an open first-layer block of double tags */
+#define QN_SURROUND_SYMBOL_SIZE 13      /* a string symbol of at most 12 bytes and its NUL */
+
+/* A line whose start state is known, so that a walk for the state at a
+   later line can start there. The library moves cacheOffset with the
+   record (CoordinationOffset); an edit at or above the line drops it. */
+typedef struct SURROUNDCHECKPOINT {
+    DWORD line;               /* 1-based, 0 = none */
+    DWORD cacheOffset;        /* that line's record */
+    WORD  state;              /* SURROUNDSYMBOL.state at its start */
+} SURROUNDCHECKPOINT;
+
 typedef struct SURROUNDSYMBOL {
-    WORD state;               /* comment, string and tag state carried into the next line */
+    WORD state;               /* QN_SURROUND_... open at the start of the line being coloured */
+    SURROUNDCHECKPOINT checkPoint[QN_PANE_COUNT];  /* per pane, a line before its top line */
+    SURROUNDCHECKPOINT checkPoint33;               /* at a multiple of 33 lines, for bracket matching */
+    /* the string definition opened last: its symbols (NUL-terminated) and id */
+    char  stringOpen[QN_SURROUND_SYMBOL_SIZE];
+    char  stringEscape[QN_SURROUND_SYMBOL_SIZE];
+    char  stringClose[QN_SURROUND_SYMBOL_SIZE];
+    char  stringOption[QN_SURROUND_SYMBOL_SIZE];
+    BYTE  stringId;           /* 1-4, 0 none */
 } SURROUNDSYMBOL;
 
 typedef struct PROCESSDATA {
@@ -365,10 +393,34 @@ static_assert(offsetof(SELECTDATA, startCol) == 16, "start column at 16");
 static_assert(offsetof(SELECTDATA, startLineLen) == 20, "start line length at 20");
 static_assert(offsetof(SELECTDATA, flags) == 24, "selection flags at 24");
 
+/* A colour run word: the run's colour pair and kind and the column where
+   it starts. A run of kind k normally uses pair k (text slot 2k,
+   background slot 2k + 1), so its low 12 bits are k * 130 + 1. */
+#define COLORRUN_BACK(w)     ((w) & 0x3F)          /* background slot, index into DrawColorTable */
+#define COLORRUN_TEXT(w)     (((w) >> 6) & 0x3F)   /* text slot */
+#define COLORRUN_KIND(w)     (((w) >> 12) & 0x1F)  /* QN_RUN_... */
+#define COLORRUN_COLUMN(w)   ((w) >> 17)           /* first column, 0-based byte */
+#define QN_COLOR_RUN_MAX     (QN_MAX_LINE_LENGTH + 1)  /* a run per byte of the longest line and the end word */
+/* Run kinds. */
+#define QN_RUN_TEXT          1   /* plain text */
+#define QN_RUN_SELECT        2   /* selected */
+#define QN_RUN_COMMENT       3   /* comments of every kind */
+#define QN_RUN_KEYWORD       4   /* a keyword; its pair is 4 + its colour (0-3) */
+#define QN_RUN_CUT_CHAR      10  /* the double-byte character that the comment column cuts */
+#define QN_RUN_MARK          11  /* visible TABs, blanks and line ends */
+#define QN_RUN_TAG           14  /* tag opening and closing symbols */
+#define QN_RUN_STRING        15  /* strings */
+#define QN_RUN_SAME_STR      17  /* occurrences of the marked text */
+#define QN_RUN_KEYWORD_KEPT  18  /* a keyword that stays coloured outside tags (pair 4 + colour) */
+
 typedef struct DRAWCOLOR {
     SELECTDATA select;        /* the active selection */
     BYTE  colorOn;            /* colouring is on for this file */
     BYTE  multiLineSyntax;    /* the keyword page has constructs that carry from line to line */
+    BYTE  pageChecked;        /* 1 once a keyword page was looked up for the file */
+    DWORD colorRunCount;      /* runs of the line coloured last, the end word not counted */
+    DWORD colorRun[QN_COLOR_RUN_MAX]; /* its runs in column order, run 0 at column 0, then the
+                                         end word, whose column is the line length + 1 */
 } DRAWCOLOR;
 
 /* Selecting with the mouse and the keyboard: the anchor that a drag or a

@@ -49,13 +49,13 @@ const COMMANDFUNC CommandFuncTable[QN_COMMAND_COUNT + 1] = {
     CmdRegExpOnOff,      /* REGEXP_ONOFF */
     CmdMoveLineTop,      /* MOVELINETOP */
     CmdMoveLineLast,     /* MOVELINELAST */
-    CmdNotAvailable,     /* PREVWORD */
-    CmdNotAvailable,     /* NEXTWORD */
+    CmdPrevWord,         /* PREVWORD */
+    CmdNextWord,         /* NEXTWORD */
     CmdScrollUpLine,     /* SCROLLUPLINE */
     CmdScrollDownLine,   /* SCROLLDOWNLINE */
     CmdScrollLeft,       /* SCROLLLEFT */
     CmdScrollRight,      /* SCROLLRIGHT */
-    CmdNotAvailable,     /* KAKKO_JUMP */
+    CmdKakkoJump,        /* KAKKO_JUMP */
     CmdNotAvailable,     /* JUMP: its dialog */
     CmdPrevArea,         /* PREVAREA */
     CmdNextArea,         /* NEXTAREA */
