@@ -11,7 +11,7 @@ static const char kNoAreaLine[] = "範囲設定行に設定されている行は
 static const char kNoBookmark[] = "ﾌﾞｯｸﾏｰｸは見つかりませんでした。";
 
 #define LINE_END_GUARDS (CMDGUARD_X | CMDGUARD_C | CMDGUARD_W)
-#define MARK_GUARDS (CMDGUARD_X | CMDGUARD_C)
+#define MOVE_GUARDS (CMDGUARD_X | CMDGUARD_C)
 
 static PANECARET *ActiveCaret(void)
 {
@@ -113,7 +113,7 @@ void CmdScrollRight(void)
 /* The caret to column 1 of the nearest marked line that way. */
 static void JumpToMarkedLine(int direction, int mark, const char *notFound)
 {
-    if (!PassCommandGuards(MARK_GUARDS, NULL))
+    if (!PassCommandGuards(MOVE_GUARDS, NULL))
         return;
     HWND pane = GetActiveEditPane();
     KeepCaretInView(pane, 1);
