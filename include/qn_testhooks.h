@@ -53,7 +53,6 @@ typedef struct QN_TESTHOOKS {
     /* boxes answered in turn: answers[i] for the i-th box asked for after
        the reset, messageAnswer once they are used up (0 ends the list) */
     int  messageAnswers[8];
-    int  closeWaitMs;         /* the close's wait for the information window, ms; 0 the shipped bound */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

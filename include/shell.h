@@ -156,6 +156,8 @@ int CheckFileChangedOutside(UINT message, WPARAM wParam);
 #define CMDGUARD_R       0x0004  /* refused while this editor records the macro */
 #define CMDGUARD_R_ANY   0x0008  /* refused while any editor records it */
 #define CMDGUARD_C       0x0010  /* the status message is cleared */
+#define CMDGUARD_W       0x0020  /* a search-word collection ends, its word committed */
+#define CMDGUARD_W_KEEP  0x0200  /* a search-word collection ends, its word not committed */
 #define CMDGUARD_O       0x0040  /* nothing in a read-only document */
 #define CMDGUARD_S       0x0080  /* a selection only sends the caret to its start */
 #define CMDGUARD_V       0x0100  /* refused while the caret is off the screen */

@@ -150,6 +150,25 @@ int CloseEditFile(void);
    (fileerror.cpp). */
 void ShowFileErrorMessage(int code);
 
+/* ---- Word motions and the bracket search (wordmove.cpp, kakkosearch.cpp) ---- */
+
+/* NEXTWORD: the caret moves behind the run of characters it stands on, or
+   from a line end behind the next line's indent. PREVWORD: to the first
+   byte of the run before it, or from column 1 onto the end of the line
+   above (behind its text when that ends in blanks). 1 moved, -1 nothing
+   to do, 0 without a caret line or when a line cannot be loaded. */
+int MoveNextWord(void);
+int MovePrevWord(void);
+/* The partner of the bracket at the caret (the byte before the caret with
+   bracketBeforeCaret, else the one under it), forward from an opening
+   bracket or backward from a closing one, over at most maxLines lines when
+   maxLines > 0; brackets in comments and strings do not count. 1 found
+   (KAKKOMARK filled, both lines repainted), 0 none (the highlight
+   cleared), -1 when the caret's byte is not that bracket or stands in a
+   comment or string (the highlight stays). */
+int SearchKakkoPair(BYTE openChar, BYTE closeChar, int bracketBeforeCaret, int maxLines);
+int SearchKakkoPairBack(BYTE closeChar, BYTE openChar, int bracketBeforeCaret, int maxLines);
+
 /* ---- Line nodes and pane windows (linedata.cpp) ---- */
 
 /* Buffer size for a text of length bytes: 128, 512, 1024, 2048, 8192,
@@ -675,20 +694,27 @@ typedef struct DROPFILEDATA {
    failed, after the box). Returns 1, or for reload and interactive opens
    the read's result. */
 int OpenEditFile(int mode, const DROPFILEDATA *dropped = NULL);
-/* The second half of an interactive open that waited for the information
-   window's answer: the view, the panes and the status bar. Returns 1. */
-int FinishReadEditFile(int extSettingResult, int statusArg);
+/* The second half of an interactive open that registered its file with
+   the project's information window and waited, the frame disabled, for its
+   answer: the view, the panes and the status bar, with the per-extension
+   settings' result the open kept. Called when the answer comes, or when
+   the wait for it ends. Returns 1. */
+int FinishReadEditFile(int statusArg);
 /* Both carets on line 1, column 1, both panes from line 1 without
    sideways scroll. */
 void ResetViewPosition(void);
-/* The per-extension settings key of path into key (size bytes): its
-   extension with ":" and APPDATA.extIdent when that is set, lower-cased.
-   1, or 0 with key empty when the path has no extension (or it does not
-   fit). */
-int MakeExtSettingKey(const FILEPATH *path, char *key, int size);
-/* The per-extension settings of the document's path (".???" without an
-   extension) made the process's; SetExtSettingData's result. */
+/* The per-extension settings of the document's keyword-page key (its
+   page name in place of its extension, or its extension with its settings
+   identifier; ".???" without either) made the process's;
+   SetExtSettingData's result. */
 int ApplyExtSettings(int noRedraw);
+/* Colouring on for the document, its keyword page looked up again when a
+   line is next coloured. */
+void RenewDocumentColoring(void);
+/* The keyword page of the document's name selected now (no page name in
+   its place any more); a name without an extension restores the default
+   word delimiters. */
+void SelectDocumentKeywordPage(void);
 /* A reload keeps each pane's top line, caret line and caret x, and the
    lines' bookmarks and range-set numbers with their names, before the old
    text goes; the restore puts them back on the new text (the caret lines

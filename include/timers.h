@@ -9,13 +9,12 @@
 
 #include <windows.h>
 
-/* The ids; 18 and 22 are not used. */
+/* The ids; 6, 18 and 22 are not used. */
 #define QN_TIMER_SELSCROLL          1   /* 100 ms, a mouse selection dragged past the pane's edge */
 #define QN_TIMER_LINENUMSELSCROLL   2   /* 100 ms, the same in a line-number pane */
 #define QN_TIMER_COMPILEEND         3   /* 100 ms, waiting for a compile to end */
 #define QN_TIMER_MAILSLOT           4   /* 2 ms, polling the editor's own mailslot */
 #define QN_TIMER_PREVIEWPAGE        5   /* 500 ms, a page number typed in the print preview */
-#define QN_TIMER_CLOSEWAIT          6   /* 10 s, the bound of a close waiting for the information window */
 #define QN_TIMER_STATUSMSG          7   /* 5000 ms, clearing a timed status message */
 #define QN_TIMER_MOUSESEL           8   /* 200 ms, a held click becomes a mouse selection */
 #define QN_TIMER_DRAGMOVE           9   /* 300 ms, a held click in the selection starts a drag */
@@ -98,5 +97,11 @@ void KillMailslotTimer(void);
 /* Timer 7, re-arm: clears the status message five seconds after the last
    timed one. */
 UINT_PTR SetStatusMsgTimer(HWND window);
+/* Timer 13, re-arm, on the window passed: the queued bookmark deletions. */
+void SetDeleteMarkJumpTimer(HWND window);
+/* Timers 14 and 15, re-arm, on the frame: the re-send queues of the own
+   and of other projects' information windows. */
+void SetSendInfoWinQueueTimer(void);
+void SetSendDiffInfoWinQueueTimer(void);
 
 #endif

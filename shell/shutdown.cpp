@@ -1,6 +1,6 @@
 /* The end of the editor: the frame's close with its refusals and the
-   question whether to save, the bounded wait for the information window's
-   answer, and what the frame's destruction gives back, in order. The
+   question whether to save, and what the frame's destruction gives back,
+   in order. The
    release runs once, from the frame's WM_DESTROY or after a failed start,
    and shows no message of its own. Every named object and handle of the
    process is given back there, so another editor may take the file and a
@@ -13,11 +13,6 @@
 #include "undo.h"
 #include "view.h"
 #include "qlntetc.h"
-#include "timers.h"
-#include "qn_testhooks.h"
-
-int g_closing;
-int g_closeWaitSave;
 
 static const char kCloseBusy[] = "何らかの処理中です。\n処理が完了してから再度閉じて下さい。";
 static const char kCloseNote[] = "\nｺﾝﾊﾟｲﾙ中に終了させる場合は情報ｳｨﾝﾄﾞｳを終了させて下さい。";
@@ -25,9 +20,8 @@ static const char kCloseQuestion[] = "ファイルが編集されています。
 static const char kCloseCaption[] = "Quillnote　終了";
 static const char kNoChange[] = "ﾃﾞｰﾀに変更はありません。";
 
-/* How long the close waits for the information window's answer about the
-   bookmark data before it goes on without it, ms. */
-#define QN_CLOSE_WAIT_MS 10000
+int g_closing;
+int g_closeWaitSave;
 
 /* The text store's memory: the undo log, the deleted-line ring, the line
    nodes and texts, the index, the cache with its reserved region and its
@@ -49,6 +43,7 @@ static void CloseNamedObjects(void)
 {
     CloseInfoWinMailslotKept();
     CloseEditorMailslot();
+    CloseEditPosMMF();
     DestroyEditFileMutex();
     CloseSharedStore();
     ReleaseStartErrorMutex();
@@ -89,26 +84,6 @@ static int AskSaveBeforeClose(void)
     return answer == IDNO;
 }
 
-static void CALLBACK CloseWaitTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
-{
-    (void)message;
-    (void)time;
-    DisarmTimer((UINT)id);
-    if (!g_closeWaitSave)
-        return;
-    g_closeWaitSave = 0;
-    DestroyWindow(window);
-}
-
-static UINT GetCloseWaitMs(void)
-{
-#ifdef QN_TEST_BUILD
-    if (g_testHooks.closeWaitMs)
-        return (UINT)g_testHooks.closeWaitMs;
-#endif
-    return QN_CLOSE_WAIT_MS;
-}
-
 int CloseMainWindow(HWND frame)
 {
     if (IsProjectBusy()) {
@@ -134,11 +109,10 @@ int CloseMainWindow(HWND frame)
         g_closeWaitSave = 0;
     }
     g_closing = 0;
-    if (g_closeWaitSave) {
-        /* The answer destroys the frame; without one the close goes on. */
-        ArmTimer(QN_TIMER_CLOSEWAIT, frame, GetCloseWaitMs(), CloseWaitTimerProc);
+    /* The answer destroys the frame; the mailslot poll ends a wait that
+       lasts too long. */
+    if (g_closeWaitSave)
         return 0;
-    }
     DestroyWindow(frame);
     return 1;
 }

@@ -219,7 +219,8 @@ void SetStatusDefaultMsg(const char *text)
 void SetStatusMsgFromResource(UINT id, int beep)
 {
     char text[QN_STATUS_RESOURCE_MAX];
-    if (LoadStringA(GetModuleHandleA(NULL), id, text, sizeof(text)) <= 0)
+    HINSTANCE module = AppData.hInstance ? AppData.hInstance : GetModuleHandleA(NULL);
+    if (LoadStringA(module, id, text, sizeof(text)) <= 0)
         return;
     SetStatusText(text, 1);
     if (beep == 1)
@@ -433,7 +434,7 @@ void SetStatusImeMode(int force)
 
 void SetStatusSchScope(int force)
 {
-    SetStatePane(7, 0 /*SCOPE*/, &s_bar.scope, "範囲内", "ﾌｧｲﾙ内", force);
+    SetStatePane(7, SearchStr.schMode != 0, &s_bar.scope, "範囲内", "ﾌｧｲﾙ内", force);
 }
 
 /* ---- Pane 8: the rest of the undo log ---- */

@@ -13,6 +13,7 @@
 #include "qlntchar.h"
 #include "qlntimage.h"
 #include "view.h"
+#include "textstore.h"
 
 /* The first library below the required version ends start-up with its message. */
 static int CheckLibraryVersions(void)
@@ -60,7 +61,8 @@ static void ShowStartedEditor(void)
        are registered here. */
     ReleaseProjectMutex();
     AppData.ready = 1;
-    /* Without a saved state colouring is switched on here once it exists. */
+    /* Without a saved state colouring is on, its page looked up again. */
+    RenewDocumentColoring();
     ResetWidestLine();
     MoveCaretToStartLine();
     ShowMainWindow();
@@ -103,7 +105,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
     TakeStartArgs(&args);
     if (AppData.projectStart ? !StartProjectMode() : !PrepareStartDocument(&args))
         return EndFailedStart();
-    /* The edit-position log is created here. */
+    InitEditPosMMF();
     SetInstallRegistry();
     SetVersionRegistry();
     AppData.ready = 0;

@@ -10,7 +10,6 @@
 #include "dialogs.h"
 #include "qn_dialog_ids.h"
 #include "select.h"
-#include "timers.h"
 #include "undo.h"
 
 namespace {
@@ -610,25 +609,6 @@ TEST_F(FrameClose, RunsAndLoadingAndAnotherEditorsStatusWriteKeepTheFrame)
     CloseHandle(events[0]);
     CloseHandle(events[1]);
     EXPECT_FALSE(CloseAnswering(IDYES)) << "once the other writer is done the frame closes";
-}
-
-// When the information window is to confirm the bookmark data, the frame
-// waits for its answer, but not for ever.
-TEST_F(FrameClose, WaitForTheInformationWindowsAnswerIsBounded)
-{
-    g_closeWaitSave = 1;
-    ResetTestHooks();
-    g_testHooks.closeWaitMs = 300;
-    SendMessageA(AppData.hFrame, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(IsWindow(AppData.hFrame)) << "the frame waits for the answer";
-    EXPECT_EQ(GetTimerOwner(QN_TIMER_CLOSEWAIT), AppData.hFrame);
-    HWND frame = AppData.hFrame;
-    for (int i = 0; i < 100 && IsWindow(frame); i++) {
-        Pump();
-        Sleep(20);
-    }
-    EXPECT_FALSE(IsWindow(frame)) << "no answer came: the close went on";
-    EXPECT_EQ(g_closeWaitSave, 0);
 }
 
 }  // namespace

@@ -109,6 +109,11 @@ TEST_F(StatusBar, ModePaneShowsInsertOverwriteAndReadOnly)
     g_insertMode = 1;
     const char *fixed[][2] = {{"ﾌｧｲﾙ内", "ｷｰﾎﾞｰﾄﾞ検索ﾓｰﾄﾞ"}, {"", "ｱﾝﾄﾞｩﾊﾞｯﾌｧ残りｻｲｽﾞ"}};
     EXPECT_EQ(Pane(7), fixed[0][0]);
+    SearchStr.schMode = 1;
+    RefreshStatusBar(NULL, 0);
+    EXPECT_EQ(Pane(7), "範囲内") << "the search bar's scope follows when it changes";
+    SearchStr.schMode = 0;
+    RefreshStatusBar(NULL, 0);
     char tip[64] = "";
     ASSERT_TRUE(ReadStatusBarTip(AppData.hwndStatus, 7, tip, sizeof(tip)));
     EXPECT_STREQ(tip, fixed[0][1]);

@@ -19,6 +19,7 @@
 #include "select.h"
 #include "undo.h"
 #include "qlntetc.h"
+#include "messaging.h"
 
 static const char kFileRead[] = "ファイルを読み込みました。";
 static const char kSaveFirst[] = "データが変更されています。保存しますか？";
@@ -36,28 +37,28 @@ void ResetViewPosition(void)
     UpdateCaretPos();
 }
 
-int MakeExtSettingKey(const FILEPATH *path, char *key, int size)
-{
-    key[0] = 0;
-    if (!path->ext[0])
-        return 0;
-    int n = AppData.extIdent[0] ? _snprintf(key, (size_t)size, "%s:%s", path->ext, AppData.extIdent)
-                                : _snprintf(key, (size_t)size, "%s", path->ext);
-    if (n < 0 || n >= size) {
-        key[0] = 0;
-        return 0;
-    }
-    StrCnvUpperToLower(key);
-    return 1;
-}
-
 int ApplyExtSettings(int noRedraw)
 {
-    char key[QN_PATH_SIZE + QN_EXT_IDENT_SIZE];
-    int keyed = MakeExtSettingKey(&TmpFile.filePath, key, sizeof(key));
+    char key[QN_EXT_KEY_SIZE];
+    int keyed = GetKeywordPageKey(key);
     /* The input-support words of the key are loaded here once word
        completion exists. */
     return SetExtSettingData(keyed ? key : NULL, noRedraw);
+}
+
+void RenewDocumentColoring(void)
+{
+    DrawColor.colorOn = 1;
+    DrawColor.pageChecked = 0;
+}
+
+void SelectDocumentKeywordPage(void)
+{
+    AppData.dummyExt[0] = 0;
+    RenewDocumentColoring();
+    SelectKeywordPage(NULL, 1);
+    if (!TmpFile.filePath.ext[0])
+        SetDefaultDelimiterCharClass();
 }
 
 /* Before the document is discarded: 1 to go on, 0 when the command ends.
@@ -111,7 +112,7 @@ static int ChooseOpenFile(const DROPFILEDATA *dropped, FILEDLGCHOICE *choice, in
 
 /* The emptied store takes the file held open (size bytes); the new
    document is published. Returns the read's result. */
-static int ReadOpenedFile(int mode, DWORD size, int readOnly, int *extResult)
+static int ReadOpenedFile(int mode, int projectFlag, DWORD size, int readOnly, int *extResult)
 {
     AppData.ready = 0;
     int reload = mode == QN_OPEN_RELOAD;
@@ -121,10 +122,13 @@ static int ReadOpenedFile(int mode, DWORD size, int readOnly, int *extResult)
     WaitProjectMutex(1);
     if (mode == QN_OPEN_COMMAND && !CheckProjectMode())
         SetProjectEntryMMFile(TmpFile.fullPath, 0);
-    /* The edit-position log starts again, the information window hears of
-       the file opened alone, the file's saved settings that the text needs
-       are read and its keyword page is selected here once those exist. */
+    ClearEditPos();
+    if (mode == QN_OPEN_COMMAND && projectFlag)
+        NotifyChangeEditFile();
+    /* The file's saved settings that the text needs (its settings
+       identifier among them) are read here once status files exist. */
     AppData.extIdent[0] = 0;
+    SelectDocumentKeywordPage();
     *extResult = ApplyExtSettings(0);
     int read = ReadEditFileToStore(size, readOnly, reload);
     AppData.writeProtect = 0;
@@ -163,6 +167,7 @@ static int FinishOpen(int extResult, int read)
     AppData.loading = 0;
     ReleaseProjectMutex();
     AppData.ready = 1;
+    RenewDocumentColoring();
     ResetWidestLine();
     ResetPaneScrollBars();
     if (extResult != -1) {
@@ -174,10 +179,29 @@ static int FinishOpen(int extResult, int read)
     return read;
 }
 
-int FinishReadEditFile(int extSettingResult, int statusArg)
+/* The per-extension settings' result of an open that waits for the
+   information window's answer. */
+static int s_waitingExtResult;
+
+/* A file registered with the project's information window: the frame
+   waits, disabled, for its answer. 1 waiting, 0 when it could not be told. */
+static int StartAddFileWait(int extResult)
+{
+    s_waitingExtResult = extResult;
+    AppData.addFileWait = 1;
+    ReleaseProjectMutex();
+    if (SendAddFileItemAndWait(TmpFile.fullPath, "", MemData.charCode))
+        return 1;
+    AppData.addFileWait = 0;
+    WaitProjectMutex(1);
+    return 0;
+}
+
+int FinishReadEditFile(int statusArg)
 {
     (void)statusArg;  /* for the file's saved state, which comes with the status files */
-    return FinishOpen(extSettingResult, 1);
+    WaitProjectMutex(1);
+    return FinishOpen(s_waitingExtResult, 1);
 }
 
 int OpenEditFile(int mode, const DROPFILEDATA *dropped)
@@ -207,7 +231,7 @@ int OpenEditFile(int mode, const DROPFILEDATA *dropped)
     if (!CloseEditFile() || !OpenEditFileForRead(TmpFile.fullPath, &size, &fileReadOnly))
         return RefuseOpen(mode, &kept);
     int extResult = 1;
-    int read = ReadOpenedFile(mode, size, readOnly || fileReadOnly, &extResult);
+    int read = ReadOpenedFile(mode, choice.projectFlag, size, readOnly || fileReadOnly, &extResult);
     if (dropped != NULL)
         ExitHaikeiEnjoy();
     if (mode != QN_OPEN_COMMAND) {
@@ -216,9 +240,9 @@ int OpenEditFile(int mode, const DROPFILEDATA *dropped)
             SetStatusText(kFileRead, 1);
         return mode == QN_OPEN_STARTUP ? 1 : read;
     }
-    /* A file registered with the project's information window waits for
-       its answer here once the messages to it exist. */
-    return FinishOpen(extResult, read);
+    if (choice.projectFlag || !StartAddFileWait(extResult))
+        return FinishOpen(extResult, read);
+    return 1;
 }
 
 /* ---- A new document ---- */
@@ -266,11 +290,13 @@ int NewEditFile(void)
     ResetViewPosition();
     SetMainWindowTitle();
     ChangeFileNameMMFile();
+    ClearEditPos();
     if (!CheckProjectMode())
         SetProjectEntryMMFile(TmpFile.fullPath, 0);
     int extResult = ApplyExtSettings(0);
-    /* The information window hears of the new name, and colouring is
-       switched off, here once those exist. */
+    NotifyChangeEditFile();
+    DrawColor.colorOn = DrawColor.multiLineSyntax = 0;
+    AppData.dummyExt[0] = 0;
     AppData.ready = 1;
     ResetPaneScrollBars();
     if (extResult != -1) {

@@ -2,13 +2,15 @@
    line, caret line and caret x, and the bookmarks and range-set numbers of
    the lines with the range-set names. The marks are kept in a block of
    their own from before the old text is discarded until the new one is
-   read; lines that no longer exist lose their marks. Writes the panes'
-   views and carets, the index's marks and g_areaSelName. */
+   read; lines that no longer exist lose their marks, at the information
+   window too. Writes the panes' views and carets, the index's marks and
+   g_areaSelName. */
 #include <string.h>
 #include "textstore.h"
 #include "tmpoffset_local.h"
 #include "shell.h"
 #include "view.h"
+#include "messaging.h"
 
 typedef struct KEPTMARK {
     DWORD line;
@@ -77,8 +79,8 @@ static void RestoreMark(const KEPTMARK *m)
     int exists = m->line >= 1 && m->line <= AppData.lineCount;
     if (m->bookmarkNo && exists)
         SetBookmarkTmpOffset(m->line, m->bookmarkNo);
-    /* A bookmark of a line that is gone is deleted at the information
-       window here once the messages to it exist. */
+    else if (m->bookmarkNo)
+        SendDeleteMarkJump(m->bookmarkNo);
     if (m->areaSelNo && exists && SetAreaSelTmpOffset(m->line, m->areaSelNo)) {
         g_areaSelName[m->areaSelNo - 1] = s_kept.names[m->areaSelNo - 1];
         s_kept.names[m->areaSelNo - 1] = NULL;

@@ -3,6 +3,7 @@
    what the document's records say once it is written. Every refusal puts
    the document's old path back; the bytes themselves are written by
    filewrite.cpp. The untitled name is never a path a save writes to. */
+#include <stdio.h>
 #include <string.h>
 #include "textstore.h"
 #include "dialogs.h"
@@ -10,6 +11,8 @@
 #include "settings.h"
 #include "shell.h"
 #include "undo.h"
+#include "view.h"
+#include "messaging.h"
 
 /* The document's own path may be written: a full path with a folder (the
    untitled name has none), and the document is not read-only (a read that
@@ -128,6 +131,41 @@ static void RepaintEditPanes(void)
     }
 }
 
+/* The information window follows a save: a new name is registered with
+   the project's window (the frame waits, disabled, a bounded time for its
+   answer) or moves the editor to a group of its own; the same name has the
+   window check the project's options. */
+static void TellInfoWindowOfSave(const DOCPATH *old, const SAVEOPTION *choice, int renamed)
+{
+    if (!renamed) {
+        SendCheckProjOpt();
+        return;
+    }
+    if (!choice->projectFlag) {
+        NotifyChangeEditFile();
+        return;
+    }
+    SendAddFileItemAndWait(TmpFile.fullPath, old->fullPath, choice->charCode);
+}
+
+/* A new name without an extension keeps the keyword page, and with it the
+   settings, of the old name: its page name, else its extension with its
+   settings identifier. A new extension takes its own. */
+static void KeepOldPageName(const DOCPATH *old)
+{
+    if (TmpFile.filePath.ext[0]) {
+        AppData.dummyExt[0] = 0;
+        return;
+    }
+    if (AppData.dummyExt[0] || !old->filePath.ext[0])
+        return;
+    int n = AppData.extIdent[0]
+                ? _snprintf(AppData.dummyExt, sizeof(AppData.dummyExt), "%s:%s", old->filePath.ext, AppData.extIdent)
+                : _snprintf(AppData.dummyExt, sizeof(AppData.dummyExt), "%s", old->filePath.ext);
+    if (n < 0 || n >= (int)sizeof(AppData.dummyExt))
+        AppData.dummyExt[0] = 0;
+}
+
 static void FinishSave(const DOCPATH *old, const SAVEOPTION *choice, const char *done)
 {
     StartFileTimeCheck(0);
@@ -135,12 +173,15 @@ static void FinishSave(const DOCPATH *old, const SAVEOPTION *choice, const char 
     int renamed = !IsSamePath(old->fullPath, TmpFile.fullPath);
     if (renamed)
         ChangeFileNameMMFile();
-    /* A new name is registered with the project's information window, or
-       the information window checks the project's options, once it exists.
-       The file's status record and keyword page follow the name once status
-       files and colouring exist. */
-    if (renamed)
+    TellInfoWindowOfSave(old, choice, renamed);
+    /* The file's status record follows the name here once status files
+       exist. */
+    RenewDocumentColoring();
+    if (renamed) {
+        KeepOldPageName(old);
+        SelectKeywordPage(NULL, 1);
         ApplyExtSettings(1);
+    }
     AppData.ready = 1;
     RepaintEditPanes();
     RefreshStatusBar(done, 1);
@@ -186,7 +227,7 @@ int SaveAsEditFile(void)
         RestoreDocumentPath(&old);
         return 0;
     }
-    /* The edit-position log starts again for the new name once it exists. */
+    ClearEditPos();
     FinishSave(&old, &choice, "ファイル名を指定して保存しました。");
     RefreshToolBarButtons(1);
     return 1;
