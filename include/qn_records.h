@@ -158,7 +158,7 @@ typedef struct APPDATA {
     DWORD lineNodeCount;      /* line nodes allocated */
     DWORD lastLookupLine;     /* remembered line-to-offset lookup, 0 none */
     DWORD lastLookupOffset;
-    int   splitMode;          /* non-zero while the view is split */
+    int   splitMode;          /* QN_SPLIT_...: 0 one pane, 1 stacked, 2 side by side */
     int   regExpTimeout;      /* seconds a regular-expression run may take */
     FILEPATH exePath;         /* the program's own path; its folder is the program folder */
     WORD  projectNo;          /* information-window group: the number after "/MS" */
@@ -248,7 +248,28 @@ typedef struct APPDATA {
     int   widestLine;         /* pixels of the widest line seen, rounded up to a whole character;
                                  never lowered during the process's life */
     int   repaintAll;         /* the next UpdatePaneWindow repaints every pane whole */
+    /* ---- The frame's layout and the split view ---- */
+    HWND  hwndRebar;          /* the rebar at the frame's top, NULL while there is none */
+    HWND  hwndSplitter;       /* the bar between the split panes, NULL until the first split */
+    int   splitterPos[4];     /* x, y, width, height of the splitter in frame client coordinates */
+    int   splitX;             /* pixels the splitter is to move sideways (side by side) or down */
+    int   splitY;             /*   (stacked) at the next ResizeSplitWindow; cleared by split changes */
+    int   splitDrag;          /* 1 while the splitter is dragged with the mouse captured */
+    POINT dragPoint;          /* the drag's last mouse position, screen coordinates */
+    RECT  splitterRect;       /* the splitter in frame client coordinates, taken at each size while
+                                 the frame is neither minimised nor maximised */
+    RECT  rcLineNumWnd1;      /* line-number pane 1 in the frame's client coordinates, taken at
+                                 each size while the frame is neither minimised nor maximised */
+    RECT  rcLineNumWnd2;      /* the same for line-number pane 2 */
+    int   projectJob;         /* a run serves a project request of the own information window */
+    int   topMost;            /* the frame stays on top of other windows */
+    int   fileChanged;        /* the edited file on disk: 0 nothing noticed, 1 its last-write time
+                                 changed, -1 the question whether to reload is on screen */
 } APPDATA;
+/* APPDATA.splitMode. */
+#define QN_SPLIT_NONE      0  /* edit pane 1 alone */
+#define QN_SPLIT_STACKED   1  /* one pane above the other, a horizontal bar */
+#define QN_SPLIT_SIDE      2  /* side by side, a vertical bar */
 
 /* The view of one edit pane on the text: the line in its first row and how
    far it is scrolled sideways. One per pane, kept in SETTINGDATA so that it
@@ -344,10 +365,22 @@ typedef struct DRAWCOLOR {
     BYTE  multiLineSyntax;    /* the keyword page has constructs that carry from line to line */
 } DRAWCOLOR;
 
+/* A selection made with the mouse or the keys. */
 typedef struct SELECTWORK {
-    DWORD anchorLine;
-    WORD  anchorCol;
+    DWORD anchorLine;         /* 1-based line of the anchor */
+    int   anchorCol;          /* 0-based column of the anchor; -1 a whole-line anchor of a line-number pane */
     int   keySelect;          /* keyboard selection mode: caret moves extend the selection */
+    int   mouseSelect;        /* a mouse operation holds the capture */
+    int   clickSelect;        /* the selected text is being dragged to a new place */
+    DWORD anchorOffset;       /* cache offset of the anchor line's record */
+    int   anchorLen;          /* bytes of the anchor line */
+    int   lastMouseX;         /* the last mouse point: x in text pixels (client x + hScroll - text left) */
+    int   lastMouseY;         /*   and client y */
+    int   anchorClickX;       /* client x of the press that set the anchor */
+    int   anchorCaretX;       /* caret x at the anchor */
+    int   anchorPrevLen;      /* bytes of the line before the anchor line, 0 when it was not loaded */
+    DWORD anchorPrevOffset;   /* its record's cache offset */
+    DWORD pressPoint;         /* client point of a press inside the selection, x low and y high 16 bits */
 } SELECTWORK;
 
 typedef struct SCHSTR_STRC {

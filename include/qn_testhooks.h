@@ -49,6 +49,7 @@ typedef struct QN_TESTHOOKS {
     WORD (*scanSurround)(const BYTE *text, int length, WORD state);
     int  surroundLinesScanned;  /* lines scanned for their carried state */
     int  failLineNumFont;     /* the line-number font cannot be made */
+    int  failPaintBuffer;     /* every off-screen bitmap of a paint fails */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

@@ -507,6 +507,7 @@ void ShowFileErrorMessage(int code);
 /* ---- Opening the edited file (editopen.cpp) ---- */
 
 #define QN_OPEN_STARTUP 1   /* the file named on the command line, in TMPFILE.fullPath */
+#define QN_OPEN_RELOAD  (-1)  /* the edited file again, after it changed on disk */
 /* Opens and reads the file for mode; so far only QN_OPEN_STARTUP, any
    other mode gives 0. Returns 1 when the document stands for the file (one
    empty line when it could not be read, after the box), 0 after the box

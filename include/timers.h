@@ -67,5 +67,9 @@ void KillMailslotTimer(void);
 /* Timer 7, re-arm: clears the status message five seconds after the last
    timed one. */
 UINT_PTR SetStatusMsgTimer(HWND window);
+/* Timer 2, only if idle, on the line-number pane passed: the next step of
+   a drag of whole lines past the pane's edge. */
+UINT_PTR SetLineNumSelScrollTimer(HWND lineNum, TIMERPROC proc);
+void KillLineNumSelScrollTimer(void);
 
 #endif

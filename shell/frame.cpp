@@ -27,14 +27,14 @@ static const struct {
 } kClasses[] = {
     {QN_CLASS_FRAME, FrameWndProc, 0, 0, NULL, COLOR_BTNFACE + 1, MAKEINTRESOURCEA(IDI_QUILLNOTE)},
     {QN_CLASS_EDIT, ChildWndProc, CS_DBLCLKS, 0, IDC_IBEAM, QN_CLASS_BRUSH_NONE, NULL},
-    {QN_CLASS_LINENUM, DefWindowProcA, CS_DBLCLKS, 1, MAKEINTRESOURCEA(IDC_LINENUM_CURSOR), COLOR_WINDOW + 1, NULL},
+    {QN_CLASS_LINENUM, LineNumWndProc, CS_DBLCLKS, 1, MAKEINTRESOURCEA(IDC_LINENUM_CURSOR), COLOR_WINDOW + 1, NULL},
     {"QNPreview", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNPreChild", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNKeyCustom", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNSelectExt", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNDeleteExt", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNAddKeyword", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
-    {"SeparateWindowClass", DefWindowProcA, 0, 0, NULL, COLOR_BTNFACE + 1, NULL},
+    {QN_CLASS_SPLITTER, SeparateWndProc, 0, 0, NULL, COLOR_BTNFACE + 1, NULL},
     {"ToolWindowClass", DefWindowProcA, 0, 0, IDC_ARROW, QN_CLASS_BRUSH_WHITE, NULL},
 };
 
@@ -128,6 +128,7 @@ int CreateMainWindow(HINSTANCE instance, STARTUP_ARGS *args)
     RECT lineNum = {0, 0, AppData.rcLineNum1.right, AppData.edit1Pos[3]};
     AppData.rcLineNum1 = lineNum;
     SetLineNumWidth(AppData.hwndLineNum1);
+    MoveChildWindows();
     SetPaneScrollInfo(AppData.hwndEdit1, 0, 0, 0, 0);
     AppData.hwndEdit2 = NULL;
     return 1;
@@ -194,9 +195,60 @@ static LRESULT OnFrameDestroy(void)
     return 0;
 }
 
+int g_wheelCarry;
+
+static int GetNumScrollLines(void)
+{
+    UINT lines = 3;
+    if (!SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+        lines = 3;
+    return (int)lines;
+}
+
+/* The wheel scrolls the active pane by the system's lines per notch; what
+   is left of a notch is kept for the next turn. */
+static LRESULT OnFrameWheel(WPARAM wParam)
+{
+    int sum = (short)HIWORD(wParam) + g_wheelCarry;
+    g_wheelCarry = sum % WHEEL_DELTA;
+    long long n = (long long)GetNumScrollLines() * (sum / -WHEEL_DELTA);
+    HWND pane = GetActiveEditPane();
+    PANEVIEW *view = &SettingData.paneView[ActivePane];
+    long long top = view->topLine;
+    if (n < 0 ? top <= 1 : top >= (long long)AppData.lineCount)
+        return 0;
+    long long to = top + n;
+    if (to < 1)
+        to = 1;
+    if (to > (long long)AppData.lineCount)
+        to = AppData.lineCount;
+    view->topLine = (int)to;
+    /* An open completion list closes here. */
+    AfterScrollLines(pane, ActivePane, (int)(to - top));
+    return 0;
+}
+
+void GetChildRectInParent(HWND parent, HWND child, RECT *out)
+{
+    if (!GetWindowRect(child, out)) {
+        SetRectEmpty(out);
+        return;
+    }
+    MapWindowPoints(NULL, parent, (POINT *)out, 2);
+}
+
+void SetTopMostWindow(int force)
+{
+    AppData.topMost = force ? 1 : !AppData.topMost;
+    SetWindowPos(AppData.hFrame, AppData.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
+    /* Toolbar button 1020 shows the state pressed here once the toolbar exists. */
+}
+
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    /* The check for a file changed on disk comes first here once files are watched. */
+    if (CheckFileChangedOutside(message, wParam))
+        return 0;
     if (message == g_wheelMsg && g_wheelMsg != 0)
         return 0;
     switch (message) {
@@ -211,7 +263,9 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return OnFrameClose(window);
     case WM_DESTROY:
         return OnFrameDestroy();
-    /* The rebar's notices, the commands, the menu pop-ups, the wheel and the
+    case WM_MOUSEWHEEL:
+        return OnFrameWheel(wParam);
+    /* The rebar's notices, the commands, the menu pop-ups and the
        information window's docking join this switch as they are built. */
     default:
         return DefWindowProcA(window, message, wParam, lParam);

@@ -71,3 +71,13 @@ UINT_PTR SetStatusMsgTimer(HWND window)
 {
     return ArmTimer(QN_TIMER_STATUSMSG, window, 5000, StatusMsgTimerProc);
 }
+
+UINT_PTR SetLineNumSelScrollTimer(HWND lineNum, TIMERPROC proc)
+{
+    return ArmTimerIfIdle(QN_TIMER_LINENUMSELSCROLL, lineNum, 100, proc);
+}
+
+void KillLineNumSelScrollTimer(void)
+{
+    DisarmTimer(QN_TIMER_LINENUMSELSCROLL);
+}

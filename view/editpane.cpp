@@ -22,6 +22,8 @@ void PaintEditPane(HWND window)
 
 LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (CheckFileChangedOutside(message, wParam))
+        return 0;
     switch (message) {
     case WM_CREATE:
         return OnPaneCreate(window);
