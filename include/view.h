@@ -346,6 +346,8 @@ void InvalidateEditLine(int pane, DWORD line, int toBottom, int clipToTop);
 void InvalidateEditPanes(void);
 /* Updates both edit panes and their line-number panes now. */
 void UpdateEditAndLineNum(void);
+/* Repaints pane's line-number pane and edit pane whole, now. */
+void RepaintPaneWindows(int pane);
 /* The caret's shape follows the selection and the insert mode: recreated
    when its width or height must change. */
 void RefreshCaretShape(void);

@@ -36,10 +36,10 @@ static void GetTextArea(HWND frame, int *top, int *width, int *height)
     *height = client.bottom - *top - WindowHeight(AppData.hwndStatus);
 }
 
-/* The size of pane 1 in the split direction after a move by delta: at
-   least QN_MIN_PANE_SIZE, and the bar and pane 2's minimum before the end
-   of an area of extent pixels. The lower bound wins in an area too small
-   for both. */
+/* A size of pane 1 in the split direction kept to the limits: at least
+   QN_MIN_PANE_SIZE, and ending early enough in an area of extent pixels
+   to leave the bar and pane 2's minimum. The lower bound wins in an area
+   too small for both. */
 static int ClampFirstPaneSize(int size, int extent)
 {
     if (size > extent - QN_SPLIT_END_GAP)
@@ -47,50 +47,43 @@ static int ClampFirstPaneSize(int size, int extent)
     return size < QN_MIN_PANE_SIZE ? QN_MIN_PANE_SIZE : size;
 }
 
+/* Pane 1 takes size pixels in the split direction (axis 1 y and height,
+   axis 0 x and width) of a text area extent pixels long from top, the
+   splitter follows it and pane 2 takes the rest of the area; all three
+   take the extent cross across it. */
+static void PlaceSplitAlong(int axis, int top, int size, int extent, int cross)
+{
+    int *p1 = AppData.edit1Pos, *p2 = AppData.edit2Pos, *bar = AppData.splitterPos;
+    int start = axis == 1 ? top : 0;
+    int pos = axis, len = axis + 2, other = 1 - axis, otherLen = 3 - axis;
+    p1[pos] = start;
+    p1[len] = size;
+    bar[pos] = start + size;
+    bar[len] = QN_SPLITTER_SIZE;
+    p2[pos] = start + size + QN_SPLITTER_SIZE;
+    p2[len] = extent - size - QN_SPLITTER_SIZE;
+    int *all[] = {p1, bar, p2};
+    for (int *p : all) {
+        p[other] = axis == 1 ? 0 : top;
+        p[otherLen] = cross;
+    }
+}
+
+/* Pane 1 opens at half of a split area (the bar's pixels taken from it
+   first); pane 2 takes the rest, so the two panes and the bar cover the
+   text area exactly. */
 void CalcSplitWindowRect(int kind)
 {
     int top, w, h;
     GetTextArea(AppData.hFrame, &top, &w, &h);
     AppData.textArea[0] = w;
     AppData.textArea[1] = h;
-    int *p1 = AppData.edit1Pos, *p2 = AppData.edit2Pos, *bar = AppData.splitterPos;
-    if (kind == QN_SPLIT_STACKED) {
-        int d = (h - QN_SPLITTER_SIZE) / 2;
-        SetPlace(p1, 0, top, w, d);
-        SetPlace(bar, 0, top + d, w, QN_SPLITTER_SIZE);
-        SetPlace(p2, 0, top + d + QN_SPLITTER_SIZE, w, d + h % 2);
-    } else if (kind == QN_SPLIT_SIDE) {
-        /* pane 2 ends 3 pixels beyond the area; the frame clips it */
-        int d = w / 2;
-        SetPlace(p1, 0, top, d, h);
-        SetPlace(bar, d, top, QN_SPLITTER_SIZE, h);
-        SetPlace(p2, d + QN_SPLITTER_SIZE, top, d + w % 2, h);
-    } else {
-        SetPlace(p1, 0, top, w, h);
-    }
-}
-
-/* Pane 1 takes size pixels in the split direction (axis 1 y and height,
-   axis 0 x and width), the splitter and pane 2 follow it and pane 2 gives
-   or takes what pane 1 gained or lost; all three take across the area the
-   extent cross. */
-static void PlaceSplitAlong(int axis, int top, int size, int change, int cross)
-{
-    int *p1 = AppData.edit1Pos, *p2 = AppData.edit2Pos, *bar = AppData.splitterPos;
-    int start = axis == 1 ? top : 0;
-    int pos = axis, len = axis + 2, other = 1 - axis, otherLen = 3 - axis;
-    p1[0] = 0;
-    p1[1] = top;
-    p1[len] = size;
-    bar[pos] = start + size;
-    bar[len] = QN_SPLITTER_SIZE;
-    p2[pos] = start + size + QN_SPLITTER_SIZE;
-    p2[len] -= change;
-    int *all[] = {p1, bar, p2};
-    for (int *p : all) {
-        p[other] = axis == 1 ? 0 : top;
-        p[otherLen] = cross;
-    }
+    if (kind == QN_SPLIT_STACKED)
+        PlaceSplitAlong(1, top, (h - QN_SPLITTER_SIZE) / 2, h, w);
+    else if (kind == QN_SPLIT_SIDE)
+        PlaceSplitAlong(0, top, w / 2, w, h);
+    else
+        SetPlace(AppData.edit1Pos, 0, top, w, h);
 }
 
 int ResizeSplitWindow(int kind)
@@ -101,16 +94,14 @@ int ResizeSplitWindow(int kind)
     if (kind == QN_SPLIT_STACKED) {
         int size = ClampFirstPaneSize(p1[3] + AppData.splitY, h);
         AppData.splitY = size - p1[3];
-        PlaceSplitAlong(1, top, size, AppData.splitY, AppData.textArea[0]);
-        return 1;
-    }
-    if (kind == QN_SPLIT_SIDE) {
+        PlaceSplitAlong(1, top, size, h, AppData.textArea[0]);
+    } else if (kind == QN_SPLIT_SIDE) {
         int size = ClampFirstPaneSize(p1[2] + AppData.splitX, w);
         AppData.splitX = size - p1[2];
-        PlaceSplitAlong(0, top, size, AppData.splitX, AppData.textArea[1]);
-        return 1;
+        PlaceSplitAlong(0, top, size, w, AppData.textArea[1]);
+    } else {
+        SetPlace(p1, 0, top, AppData.textArea[0], AppData.textArea[1]);
     }
-    SetPlace(p1, 0, top, AppData.textArea[0], AppData.textArea[1]);
     return 1;
 }
 
@@ -136,17 +127,12 @@ void ResizeMainWindow(HWND frame)
     if (h < 0)
         h = 0;
     int *p1 = AppData.edit1Pos;
-    if (AppData.splitMode == QN_SPLIT_STACKED) {
-        int grown = h - AppData.textArea[1];
-        int size = ClampFirstPaneSize(p1[3] + grown / 2, h);
-        PlaceSplitAlong(1, top, size, -(grown - (size - p1[3])), w);
-    } else if (AppData.splitMode == QN_SPLIT_SIDE) {
-        int grown = w - AppData.textArea[0];
-        int size = ClampFirstPaneSize(p1[2] + grown / 2, w);
-        PlaceSplitAlong(0, top, size, -(grown - (size - p1[2])), h);
-    } else {
+    if (AppData.splitMode == QN_SPLIT_STACKED)
+        PlaceSplitAlong(1, top, ClampFirstPaneSize(p1[3] + (h - AppData.textArea[1]) / 2, h), h, w);
+    else if (AppData.splitMode == QN_SPLIT_SIDE)
+        PlaceSplitAlong(0, top, ClampFirstPaneSize(p1[2] + (w - AppData.textArea[0]) / 2, w), w, h);
+    else
         SetPlace(p1, 0, top, w, h);
-    }
     AppData.textArea[0] = w;
     AppData.textArea[1] = h;
     /* One background image across the whole frame is composed again here
@@ -170,15 +156,8 @@ static void MovePanePair(int pane, int repaint)
                      SWP_NOOWNERZORDER | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
     /* A background image per pane at its left-top corner repaints only when
        the line-number width changed, once images are shown. */
-    if (!repaint)
-        return;
-    HWND pair[] = {lineNum, edit};
-    for (HWND w : pair) {
-        if (w != NULL) {
-            InvalidateRect(w, NULL, FALSE);
-            UpdateWindow(w);
-        }
-    }
+    if (repaint)
+        RepaintPaneWindows(pane);
 }
 
 void MoveFirstPane(int repaint)

@@ -236,15 +236,15 @@ void MoveSplitBar(HWND splitter, LPARAM position)
     MoveChildWindows();
 }
 
-static LRESULT OnSplitterButtonDown(HWND splitter)
+static LRESULT OnSplitterButtonDown(HWND splitter, LPARAM position)
 {
     if (!AppData.splitMode || SplitExtent() <= QN_SPLIT_DRAG_MIN_EXTENT || AppData.splitDrag)
         return 0;
     AppData.splitDrag = 1;
     SetCapture(splitter);
-    DWORD at = GetMessagePos();
-    AppData.dragPoint.x = (short)LOWORD(at);
-    AppData.dragPoint.y = (short)HIWORD(at);
+    POINT at = {(short)LOWORD(position), (short)HIWORD(position)};
+    ClientToScreen(splitter, &at);
+    AppData.dragPoint = at;
     return 0;
 }
 
@@ -280,7 +280,7 @@ LRESULT CALLBACK SeparateWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         MoveSplitBar(window, lParam);
         return 0;
     case WM_LBUTTONDOWN:
-        return OnSplitterButtonDown(window);
+        return OnSplitterButtonDown(window, lParam);
     case WM_LBUTTONUP:
         return OnSplitterButtonUp();
     default:

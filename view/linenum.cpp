@@ -164,17 +164,6 @@ static void SetWholeLineSelect(DWORD startLine, DWORD startOffset, int startLen,
     SetSelectFlag();
 }
 
-static void RepaintPanePair(int pane)
-{
-    HWND pair[] = {GetLineNumWindow(pane), GetEditPaneWindow(pane)};
-    for (HWND w : pair) {
-        if (w != NULL) {
-            InvalidateRect(w, NULL, FALSE);
-            UpdateWindow(w);
-        }
-    }
-}
-
 /* The client x of the caret in its pane, so that a click on a line number
    keeps the caret's place in the line. */
 static int GetCaretClientX(int pane)
@@ -203,7 +192,7 @@ int LineNumClickSelectLine(HWND lineNum, WPARAM wParam, LPARAM point)
     }
     AppData.noUpdate = held;
     RefreshCaretShape();
-    RepaintPanePair(pane);
+    RepaintPaneWindows(pane);
     if (node != NULL && (GetKeyState(VK_LBUTTON) & 0x8000) && !SelectWork.mouseSelect) {
         SetCapture(lineNum);
         SelectWork.mouseSelect = 1;
