@@ -94,6 +94,16 @@ enum COMMANDCODE {
 /* The keywords in CommandCode order (index = code - 1), then NULL. */
 extern const char *const CommandNameTable[QN_COMMAND_COUNT + 1];
 
+/* The handlers in the same order, then NULL. A handler takes no argument,
+   applies its own guards and says why it refused; callers ignore what it
+   did. Commands whose work this editor does not have yet refuse with a
+   status text. */
+typedef void (*COMMANDFUNC)(void);
+extern const COMMANDFUNC CommandFuncTable[QN_COMMAND_COUNT + 1];
+/* Runs the handler of code, which may come from a file, a mapping or a
+   macro: 1 when a handler ran, 0 for a code outside 1..81 (nothing runs). */
+int RunCommand(int code);
+
 /* 1 when code names one of the 81 commands. A code from a file, a mapping
    or a macro is checked with this before it is stored or run. */
 int IsCommandCode(int code);

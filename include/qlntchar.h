@@ -49,13 +49,15 @@ static_assert(QN_INSERT_LINE_BUFFER >= QN_TO_SJIS_MAX(QN_INSERT_READ_MAX_W + 4)
    without its second byte, which becomes "?"; converted to another code, an
    unassigned pair becomes "?" as well. EUC-JP is JIS X 0208 in all 94 rows,
    so NEC row 13 and the NEC-selected IBM extensions (rows 89-92) travel
-   both ways and an IBM extension is written as its NEC-selected or JIS
-   form; user-defined characters have no EUC-JP form; an SS3 (JIS X 0212)
-   character has no Shift-JIS form. UTF-8 is strict (no overlong forms, no
-   surrogates, nothing above U+10FFFF); a broken sequence becomes one "?" for
-   its longest valid beginning. A UTF-16 surrogate pair, whole, has no
-   Shift-JIS form; a lone surrogate is broken. Lengths are always bytes, for
-   UTF-16 too. */
+   both ways: an IBM extension is written as its NEC-selected or JIS form,
+   and every EUC-JP character is read as the code that code page 932 gives
+   its Unicode character, as the UTF readers do, so each character comes
+   in one form whatever the file's code; user-defined characters have no
+   EUC-JP form; an SS3 (JIS X 0212) character has no Shift-JIS form. UTF-8
+   is strict (no overlong forms, no surrogates, nothing above U+10FFFF); a
+   broken sequence becomes one "?" for its longest valid beginning. A UTF-16
+   surrogate pair, whole, has no Shift-JIS form; a lone surrogate is broken.
+   Lengths are always bytes, for UTF-16 too. */
 
 /* Bits of the EUC-JP byte-class table a caller may hand to the EUC-JP
    converters (256 bytes indexed by byte value); other bits are ignored. */
@@ -75,13 +77,21 @@ int GetQLNTchar_version(void);
    other) into out, which holds QN_CRLF_BYTES bytes, zero-padded. Returns
    the bytes written, or 0 with out untouched for another kind. */
 int SetCrlfChar(int charCode, int crlfKind, BYTE *out);
+/* Finds the first newline (CR LF, CR or LF) of the length bytes at bytes
+   read in charCode (16-bit units for the two UTF-16 codes, bytes for every
+   other) and writes it into newline (none, or QN_CRLF_BYTES bytes) as
+   SetCrlfChar does; all zero when there is none. Returns its CRLFKIND, 0
+   for none. */
+int FindCrlfChar(const BYTE *bytes, DWORD length, int charCode, BYTE *newline);
 
 /* Detects the character code of the first bytes of a file. Returns CHARCODE
    1, 2, 4, 5 or 6, or -4, -5, -6 when the bytes begin with the byte-order
-   mark of UTF-8 (3 bytes), UTF-16BE or UTF-16LE (2 bytes). newline (none, or
-   QN_CRLF_BYTES bytes) receives the first newline of the text behind any
-   mark, in the detected code as SetCrlfChar writes it; all zero when the
-   bytes hold none. bytes may end inside a character. */
+   mark of UTF-8 (3 bytes), UTF-16BE or UTF-16LE (2 bytes). Bytes without
+   one at or above 0x80 (and not UTF-16) are Shift-JIS: they decide nothing
+   between the byte codes, and a caller may judge a later part of the file
+   instead. newline (none, or QN_CRLF_BYTES bytes) receives the first
+   newline of the text behind any mark, in the detected code as FindCrlfChar
+   writes it. bytes may end inside a character. */
 long JudgmentCode(const BYTE *bytes, DWORD length, BYTE *newline);
 
 /* The readers: each reads at most n (at most QN_READ_CHUNK_SIZE) bytes from

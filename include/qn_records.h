@@ -195,7 +195,11 @@ typedef struct APPDATA {
     RECT  rcEdit1;            /* edit pane 1 in the frame's client coordinates, taken at each size
                                  while the frame is neither minimised nor maximised */
     RECT  rcEdit2;            /* the same for edit pane 2 */
-    int   busyFlags;          /* non-zero while a run must keep keys from producing characters */
+    int   busyFlags;          /* QN_BUSY_...: runs that keep keys from producing characters */
+#define QN_BUSY_REPLACE_PROMPT 0x0001  /* an interactive replace waits for its answer */
+#define QN_BUSY_RUN            0x0002  /* a search or replace run works */
+#define QN_BUSY_BOOKMARK       0x0004  /* a bookmark exchange works */
+#define QN_BUSY_KEY_CONSUMED   0x8000  /* the replace prompt took a key; cleared at its release */
     int   fileId;             /* the information window's number for the file, 1 by default */
     int   projectStart;       /* 1 when a project file was named */
     int   fromInfoWin;        /* 1 when the information window started this editor */
@@ -248,6 +252,15 @@ typedef struct APPDATA {
     int   widestLine;         /* pixels of the widest line seen, rounded up to a whole character;
                                  never lowered during the process's life */
     int   repaintAll;         /* the next UpdatePaneWindow repaints every pane whole */
+    /* ---- Keys and commands ---- */
+    int   bgOnlyView;         /* 0 normal; 1 only the background image shows; -1 a background
+                                 command ran in that view and keys are still down */
+    int   bgViewSkipRelease;  /* the next release of all keys does not leave that view */
+    int   writeProtect;       /* the user switched the document to write-protected; readOnly follows */
+    int   projectJob;         /* a request of the project is being worked */
+    int   compileJob;         /* a compile runs or its save round is pending */
+    int   activeSent;         /* an "@ACTIVE@" handshake waits for its answer */
+    int   modelessOpen;       /* a modeless dialog of a command is open */
     /* ---- The frame's layout and the split view ---- */
     HWND  hwndRebar;          /* the rebar at the frame's top, NULL while there is none */
     HWND  hwndSplitter;       /* the bar between the split panes, NULL until the first split */
@@ -261,7 +274,6 @@ typedef struct APPDATA {
     RECT  rcLineNumWnd1;      /* line-number pane 1 in the frame's client coordinates, taken at
                                  each size while the frame is neither minimised nor maximised */
     RECT  rcLineNumWnd2;      /* the same for line-number pane 2 */
-    int   projectJob;         /* a run serves a project request of the own information window */
     int   topMost;            /* the frame stays on top of other windows */
     int   fileChanged;        /* the edited file on disk: 0 nothing noticed, 1 its last-write time
                                  changed, -1 the question whether to reload is on screen */
@@ -365,22 +377,23 @@ typedef struct DRAWCOLOR {
     BYTE  multiLineSyntax;    /* the keyword page has constructs that carry from line to line */
 } DRAWCOLOR;
 
-/* A selection made with the mouse or the keys. */
+/* Selecting with the mouse and the keyboard: the anchor that a drag or a
+   keyboard selection runs from. */
 typedef struct SELECTWORK {
-    DWORD anchorLine;         /* 1-based line of the anchor */
-    int   anchorCol;          /* 0-based column of the anchor; -1 a whole-line anchor of a line-number pane */
-    int   keySelect;          /* keyboard selection mode: caret moves extend the selection */
     int   mouseSelect;        /* a mouse operation holds the capture */
+    int   keySelect;          /* keyboard selection mode: caret moves extend the selection */
     int   clickSelect;        /* the selected text is being dragged to a new place */
-    DWORD anchorOffset;       /* cache offset of the anchor line's record */
+    int   anchorCol;          /* 0-based column of the anchor, -1 a whole-line anchor */
+    DWORD anchorOffset;       /* cache offset of the anchor line */
+    DWORD anchorLine;         /* the anchor line, 1-based */
     int   anchorLen;          /* bytes of the anchor line */
-    int   lastMouseX;         /* the last mouse point: x in text pixels (client x + hScroll - text left) */
-    int   lastMouseY;         /*   and client y */
+    int   lastMouseX;         /* text pixels of the last mouse point */
+    int   lastMouseY;         /* client y of the last mouse point */
     int   anchorClickX;       /* client x of the press that set the anchor */
     int   anchorCaretX;       /* caret x at the anchor */
-    int   anchorPrevLen;      /* bytes of the line before the anchor line, 0 when it was not loaded */
-    DWORD anchorPrevOffset;   /* its record's cache offset */
-    DWORD pressPoint;         /* client point of a press inside the selection, x low and y high 16 bits */
+    int   anchorPrevLen;      /* bytes of the line before the anchor line, when loaded */
+    DWORD anchorPrevOffset;   /* its cache offset */
+    int   pressPoint;         /* client point of a press inside the selection: x low, y high 16 bits */
 } SELECTWORK;
 
 typedef struct SCHSTR_STRC {

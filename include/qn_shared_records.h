@@ -615,4 +615,22 @@ static inline const STRINGDEFNODE *GetStringDefNode(const KEYWORDPAGE *page, DWO
     return node;
 }
 
+/* The keyboard macro one user's editors share: the head of the mapping
+   "QN1.60_kbdmacro", followed by the recorded stream. The command guards
+   read who records and who plays. */
+#define QN_KBDMACRO_SIZE 0x8000  /* bytes of the mapping, head included */
+typedef struct KBDMACRODATA {
+    short recInstance;        /* editor number of the editor that records, 0 none */
+    short playInstance;       /* editor number of the editor that plays, 0 none */
+    int   registered;         /* 1 when the stream holds a finished macro */
+    BYTE *data;               /* the stream in the mapping process's own view (view + 24) */
+    DWORD length;             /* stream bytes in use */
+    BYTE *writePos;           /* the next stream byte, of the recording process */
+    BYTE  lastKind;           /* kind of the last record written, 255 right after recording starts */
+    BYTE  unused[3];
+} KBDMACRODATA;
+static_assert(sizeof(KBDMACRODATA) == 24, "the macro head is 24 bytes");
+static_assert(offsetof(KBDMACRODATA, length) == 12 && offsetof(KBDMACRODATA, lastKind) == 20,
+              "length at 12, last kind at 20");
+
 #endif

@@ -17,6 +17,10 @@
    end line, or both are one line and the end column lies before the start
    column, every start field is exchanged with its end field. */
 void GetOrderSelectData(SELECTDATA *out, const SELECTDATA *selection);
+/* The active selection becomes (startLine, startCol) to (endLine, endCol),
+   columns 0-based, the end inclusive, with its lines' offsets and lengths;
+   activate sets its flag without the repaint of SetSelectFlag. */
+void SetSelectRange(DWORD startLine, int startCol, DWORD endLine, int endCol, int activate);
 /* Activates the active selection when both its columns are >= 0. With
    same-text marking on and the selection in one line both panes are
    repainted (updated unless repainting is deferred) and the result is 1;
@@ -94,8 +98,9 @@ const char *SkipAllBlankChar(const char *text);
 int CopySelectToClipboard(int cut);
 /* The clipboard's CF_TEXT as a NUL-terminated copy the caller frees with
    FreeClipboardText, read no further than the block's size; *length its
-   bytes before the NUL. NULL when there is none or no memory. */
-char *CopyClipboardText(DWORD *length);
+   bytes before the NUL; *heldNul (when given) 1 when more text followed
+   that NUL inside the block. NULL when there is none or no memory. */
+char *CopyClipboardText(DWORD *length, int *heldNul);
 void FreeClipboardText(char *text);
 /* The block-deletion record of the active selection, before it is deleted.
    1, 0 when nothing is selected or it could not be recorded. */

@@ -6,6 +6,7 @@
 
 #include "qn_records.h"
 #include "qn_program_ids.h"
+#include "qn_shared_records.h"
 
 extern TPALLCACHE_MNG TpAllCacheMng;
 extern SETTINGDATA    SettingData;
@@ -85,6 +86,40 @@ void BeepRefusal(void);
 void RefreshToolBarButtons(int group);
 /* Publishes APPDATA.modified: the title's mark and the shared file-name table. */
 void ShowModifiedState(void);
+
+/* ---- The guards of the command handlers (cmdguards.cpp) ----
+   A handler names the guards it applies; they run in this order. */
+#define CMDGUARD_X       0x0001  /* the background-only view is left first */
+#define CMDGUARD_P       0x0002  /* nothing while this editor plays the keyboard macro */
+#define CMDGUARD_R       0x0004  /* refused while this editor records the macro */
+#define CMDGUARD_R_ANY   0x0008  /* refused while any editor records it */
+#define CMDGUARD_C       0x0010  /* the status message is cleared */
+#define CMDGUARD_O       0x0040  /* nothing in a read-only document */
+#define CMDGUARD_S       0x0080  /* a selection only sends the caret to its start */
+#define CMDGUARD_V       0x0100  /* refused while the caret is off the screen */
+/* Applies guards; caretText is the command's own words in the caret
+   guard's refusal. 1 when the handler may act, 0 when it must stop. */
+int PassCommandGuards(DWORD guards, const char *caretText);
+/* 1 when no search or replace run, compile or activation handshake is
+   busy; otherwise the box that names them, and 0. */
+int ShowBusyRefuseMsg(void);
+/* The keyboard macro as the guards see it: played or recorded by this
+   editor, or recorded by any. */
+int IsMacroPlayedHere(void);
+int IsMacroRecordedHere(void);
+int IsMacroRecorded(void);
+/* The shared macro's head: the mapped view while this process works on
+   the macro, else the process's own copy. */
+extern KBDMACRODATA *g_kbdMacro;
+/* The write-protect switch (the Pause key). */
+void SwitchWriteProtect(void);
+/* Keyboard selection: the anchor taken at the caret (1 to go on, 0
+   refused), and the selection made between the anchor and the moved caret. */
+int StartKeySelect(void);
+void ExtendKeySelect(void);
+/* The wait cursor around a long command, and the cursor put back. */
+HCURSOR BeginWaitCursor(void);
+void EndWaitCursor(HCURSOR previous);
 
 /* ---- Start-up and the message loop ---- */
 

@@ -120,8 +120,9 @@ int CreateFileWorkArea(void);
 int ReadFileToTmpCache(HANDLE file, DWORD size, int *changed);
 /* Splits count converted bytes, which sit right behind the carry area,
    into line records; remaining is the bytes of the file after this chunk.
-   Returns count, or -1 when a record or node cannot be made or count is
-   not a chunk's length. *out is 0. */
+   Returns count, or -1 when a record or node cannot be made, when the
+   file has more lines than a document holds (APPDATA.lineCount is then
+   QN_MAX_LINE_COUNT) or count is not a chunk's length. *out is 0. */
 int DivideWorkToLine(int count, DWORD remaining, int *out);
 /* Converts the next n file bytes (at most QN_READ_CHUNK_SIZE) of code into
    the chunk part of the work area with the reader of QLNTchar; isLast
@@ -301,9 +302,149 @@ int SetAutoIndent(int fromEnter);
 int CheckInsertLineSize(HWND pane, LINEDATA_STRC *node, int overwrite, int unitBytes, int count);
 /* The status text of a line that would pass QN_MAX_LINE_LENGTH, and the beep. */
 void RefuseLineLength(void);
-/* An IME result of length bytes through the character road, one undo
-   group when it is longer than one byte. Returns the bytes taken. */
+/* An IME result of length bytes: more than two bytes in insert mode go
+   in as one paste (not selected afterwards, the caret behind them); else,
+   or when the paste refuses, byte by byte through the character road in
+   one undo group. Returns the bytes taken. */
 int InsertImeStr(HWND pane, const BYTE *text, int length);
+/* APPDATA.modified set and published (title, shared table). */
+void MarkDocumentModified(void);
+/* A refused edit: the timed status text and the beep. */
+void RefuseEdit(const char *text);
+/* The status text of a join that would pass QN_MAX_LINE_LENGTH, and the beep. */
+void RefuseJoinLength(void);
+/* The repaint rule after a change inside node's line: before is the state
+   carried out of it before the change. */
+void RepaintEditedLine(const LINEDATA_STRC *node, WORD before);
+
+/* ---- Line commands (editlines.cpp) ----
+   The commands write the undo records of the first four before calling
+   (undo and redo replay these same functions without a record). Each
+   works on the active pane and returns 1, 0 when the line cannot be had
+   or changed (nothing changed then), -1 when there is nothing to do. */
+
+/* INSERTLINE: an empty line above line, with the line's leading blanks
+   and TABs under auto-indent; the caret goes behind them on it. */
+int InsertOneLine(DWORD line);
+/* COPYINSERTLINE: the line doubled, the caret staying on the upper copy;
+   noNewline when the line is the last one (a CR LF goes between them). */
+int CopyInsertOneLine(DWORD line, int noNewline);
+/* DELETELINE: the line goes (the last line is only emptied). */
+int DeleteOneLine(DWORD line);
+/* INSDELLINE: length bytes of text (NULL: the deleted-line ring's newest
+   entry, taken from it) become a line above line; a text without CR LF
+   gets one, cut first to fit, with its status text. */
+int InsertDeletedLine(DWORD line, const BYTE *text, WORD length);
+/* The line a deleted text of length bytes makes into out (at least
+   QN_MAX_LINE_LENGTH bytes): a text without CR LF gets one, cut first
+   (never inside a double-byte character) to fit. Returns its length. */
+int MakeDeletedLineText(const BYTE *text, int length, BYTE *out);
+/* AFTERDELETE and BEFOREDELETE: the caret line's text from the caret to
+   the line end, or before the caret, as a recorded block deletion. */
+int DeleteAfterCaretStr(void);
+int DeleteBeforeCaretStr(void);
+
+/* ---- Removing lines and the selection (editdelete.cpp) ---- */
+
+/* node's line and record leave the document (force: also the last line);
+   the document's only line, and without force a last line, is emptied
+   instead. Returns 1, 0 with nothing changed. */
+int DeleteLineData(LINEDATA_STRC *node, int force);
+/* The caret on column 1 of line and the node of the line below it, the
+   window moved down to it when line ends the window; NULL when there is
+   none. */
+LINEDATA_STRC *HoldLineBelow(DWORD line);
+/* Lines first..last, never the document's last line, leave the document
+   through their records; the windows are filled again at the lines they
+   showed. Returns 1, 0 when a record could not be had (the lines before
+   it are gone, the document stays sound). */
+int DeleteLineRun(DWORD first, DWORD last);
+/* What deleting the active selection (in text order) removes: from
+   (startLine, startCol) up to, not including, (endLine, endCol), where
+   endCol 0 on a later line takes the line break before it. head and tail
+   are the bytes that stay before and after it; they join into one line. */
+typedef struct SELECTSPAN {
+    DWORD startLine, endLine;
+    int startCol, endCol;
+    int head, tail;
+} SELECTSPAN;
+/* 1, -1 when nothing is selected or nothing would go, 0 when a line is
+   missing. */
+int GetSelectSpan(SELECTSPAN *span);
+/* The active selection's ends made legal for an edit: an end on the CR of
+   a CR LF takes the LF, a start on the LF stands on the CR, columns beyond
+   a line come back to its end. Returns 1, 0 when nothing is selected or a
+   line of it is missing (the selection is then made inactive). */
+int TidySelectEnds(void);
+/* The lines and bytes of the active selection as a block deletion embedded
+   in a record, 0 and 0 when nothing is selected; then, once the caller's
+   record is open, its pieces and end. */
+void MeasureSelectBlock(DWORD *lines, DWORD *bytes);
+int FinishSelectBlock(void);
+/* Removes the active selection (in text order) from the text and makes it
+   inactive; with placeCaret the caret goes to its start, with repaint the
+   panes repaint what changed. The caller has checked the line the join
+   leaves (CheckSelectJoinLength, or the text that will break it again:
+   the join may hold up to QN_LINE_TEXT_CLASS_MAX bytes until then).
+   Returns 1, 0 when a line could not be had, -1 when nothing is selected. */
+int DeleteSelectArea(int repaint, int placeCaret);
+/* CUT (cut 1) and the deletion of the selection (cut 0): 0 done or nothing
+   to do, -1 refused for the joined line's length (status text, beep), 1
+   when the clipboard did not take the text (nothing deleted). */
+int DeleteSelectStr(int cut, int skipLengthCheck);
+
+/* ---- Paste and text put in (editpaste.cpp) ---- */
+
+/* What a text to be put in measures: filled by MeasurePasteStr before
+   every insertion. */
+typedef struct PASTEMEASURE {
+    DWORD length;         /* bytes before the NUL */
+    DWORD byteSum;        /* the sum of all byte values */
+    DWORD breaks;         /* CR LF pairs */
+    DWORD firstLine;      /* the first line with its CR LF (the whole text without one) */
+    DWORD lastPart;       /* bytes after the last CR LF */
+    DWORD lastComplete;   /* the last complete line with its CR LF */
+} PASTEMEASURE;
+extern PASTEMEASURE PasteMeasure;
+/* Set by an insertion when the pane without the caret must repaint from
+   the insertion line on. */
+extern int g_otherPaneRepaint;
+
+/* The measures of a NUL-terminated text, whatever its line lengths. */
+void MeasureTextLines(const char *text, PASTEMEASURE *m);
+/* Where a text of those measures put in at (startLine, 0-based startCol)
+   ends: the line and 0-based column of its last byte (the LF of a final
+   CR LF). */
+void GetTextEndPos(const PASTEMEASURE *m, DWORD startLine, int startCol, DWORD *endLine, int *endCol);
+/* 1 when a text of measures m put in between head and tail bytes of a
+   line leaves every line it makes within QN_MAX_LINE_LENGTH. */
+int CheckTextFitsBeside(int head, int tail, const PASTEMEASURE *m);
+/* Fills PasteMeasure; 0 (PasteMeasure zeroed) when a line passes 15,358
+   bytes before its CR LF or a run without CR LF passes 15,360. */
+int MeasurePasteStr(const char *text);
+/* PASTE: the clipboard's text at the caret in place of the selection,
+   then selected. 1 pasted, 0 refused (after its message), -1 nothing to
+   paste (no text, or the text already selected). */
+int PasteClipboardStr(void);
+/* A NUL-terminated text at the caret in place of an active selection;
+   fromIme: no messages for a too long text, not selected afterwards.
+   1 done, 0 refused (nothing changed). */
+int PasteStr(const char *text, int fromIme);
+/* The text in place of the active selection (the replace path: its own
+   record kind, status texts instead of boxes, not selected). 1/0. */
+int ReplacePasteStr(const char *text);
+/* selection becomes the active selection and is replaced by text (an
+   empty text deletes it). 1 done, 0 refused. */
+int ReplaceSelectStr(const char *text, const SELECTDATA *selection);
+/* The caret behind a text of measures m put in at (line, 0-based column). */
+void MoveCaretBehindText(DWORD line, int column, const PASTEMEASURE *m);
+/* The text of measures m just put in at (line, 0-based column) becomes
+   the active selection. */
+void SelectInsertedText(DWORD line, int column, const PASTEMEASURE *m);
+/* A text measured into PasteMeasure put in at (column, line), no record
+   written. Returns the length of the line that ends the inserted text, -1
+   when it could not be put in. */
+int InsertStrAtPos(const char *text, int length, int column, DWORD line);
 
 /* ---- Block indent (editblock.cpp) ---- */
 
@@ -404,7 +545,13 @@ WORD GetTmpOffsetSurroundOfLine(DWORD line);
 int BeginTmpOffsetBlock(void);
 int EndTmpOffsetBlock(void);
 
-/* ---- Bookmarks and range-set lines on the index (tmpoffset_marks.cpp) ---- */
+/* ---- Bookmarks and range-set lines on the index (tmpoffset_marks.cpp, markfind.cpp) ---- */
+
+#define QN_MARK_AREASEL  0  /* a range-set number */
+#define QN_MARK_BOOKMARK 1  /* a bookmark */
+/* The nearest line before (direction -1) or after (+1) line that carries
+   mark (QN_MARK_...); with atLine line itself counts. 0 when none. */
+DWORD FindMarkedLine(DWORD line, int direction, int atLine, int mark);
 
 /* Byte 0: the number the next bookmark gets; byte 1: the next number to
    hand out. Both 1 for a new document. */
@@ -507,12 +654,17 @@ void ShowFileErrorMessage(int code);
 /* ---- Opening the edited file (editopen.cpp) ---- */
 
 #define QN_OPEN_STARTUP 1   /* the file named on the command line, in TMPFILE.fullPath */
+#define QN_OPEN_COMMAND 0   /* a file chosen, or dropped (droppedPath) on an edit pane */
 #define QN_OPEN_RELOAD  (-1)  /* the edited file again, after it changed on disk */
-/* Opens and reads the file for mode; so far only QN_OPEN_STARTUP, any
-   other mode gives 0. Returns 1 when the document stands for the file (one
-   empty line when it could not be read, after the box), 0 after the box
-   when the file could not be opened, with the store untouched. */
-int OpenEditFile(int mode);
+/* Opens and reads the file for mode: the start-up's, or droppedPath; a
+   dropped file asks to save a modified document first and is refused
+   while a search, a compile or an activation is busy, when it is the
+   document already or another editor has it. The open command's dialog
+   gives 0 so far. Returns 1 when the document stands for the file (one
+   empty line when it could not be read, after the box) or already did, 0
+   after the box when the file could not be opened, with the store
+   untouched. */
+int OpenEditFile(int mode, const char *droppedPath);
 /* The new-file command: a modified document is saved first when the user
    wants (a read-only one is dropped without asking), then the document
    becomes one empty line under the next untitled name that no other

@@ -221,6 +221,27 @@ void InvalidateLineNumLine(int pane, DWORD line, int toBottom, int clipToTop);
    in both panes, the pane without the caret clipped to its top. */
 void InvalidateBothPanes(DWORD line, int toBottom);
 
+/* ---- Keys (editkeys.cpp, caretkeys.cpp) ---- */
+
+/* Vertical caret moves aim at g_goalX (pixels) while g_keepGoalX is set;
+   any key but Shift, Ctrl, Up and Down clears it. */
+extern int g_keepGoalX;
+extern int g_goalX;
+/* The command of key in the key table's row g_keyState, run: 1 when a
+   command ran, 0 when the key has none (or a code outside 1..81). */
+int ExecKeyCommand(HWND window, WPARAM key);
+/* A key without a modifier: caret moves, page keys, Home and End, Delete,
+   Insert (the insert mode), Pause (write protection) and Esc. */
+void InputKeyToEdit(HWND window, WPARAM key);
+/* 0x80 when a key of the keyboard's main set is down, else 0. */
+int IsAnyKeyDown(void);
+/* Leaves the background-only view, repainting the panes with their text. */
+void ExitHaikeiEnjoy(void);
+/* The pane procedure's key, character, IME and dropped-file messages: 1
+   with *result when the message was handled, 0 when the default
+   procedure is to have it. */
+int OnPaneInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+
 /* ---- Typing (editinput.cpp) ---- */
 
 /* The character road of a pane: one byte typed (typed 1) or inserted for
@@ -322,6 +343,10 @@ int LineNumClickSelectLine(HWND lineNum, WPARAM wParam, LPARAM point);
    line pointed at; above or below the pane it scrolls and goes on by
    timer. */
 void LineNumDragSelect(HWND lineNum, LPARAM point, int fromTimer);
+
+/* Busy: a search or replace run of the file or its range, or a request of
+   the project, is worked; the panes then take no keys and no mouse. */
+int IsPaneBusy(void);
 
 /* ---- A click placing the caret (mouseclick.cpp) ---- */
 

@@ -78,10 +78,12 @@ static int IsUserTurningToEditor(UINT message, WPARAM wParam)
 }
 
 /* A reload now would cut short work of this editor that reads or writes
-   the text: a search or replace run, or a request being served. */
+   the text: a keyboard macro it records or plays, a search or replace run,
+   a project request being worked, or a compile with its save round. */
 static int IsReloadDeferred(void)
 {
-    return AppData.schRepMode != 0;
+    return IsMacroRecordedHere() || IsMacroPlayedHere() || AppData.schRepMode != 0 || AppData.projectJob != 0 ||
+           AppData.compileJob != 0;
 }
 
 static void RepaintAllPanes(void)
@@ -106,7 +108,7 @@ int CheckFileChangedOutside(UINT message, WPARAM wParam)
     if (answer == IDYES) {
         CancelSelect(ActivePane);
         /* The file's state goes to the status files here once they are written. */
-        OpenEditFile(QN_OPEN_RELOAD);
+        OpenEditFile(QN_OPEN_RELOAD, NULL);
         AppData.loading = 0;
         RepaintAllPanes();
     }

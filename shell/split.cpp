@@ -8,6 +8,7 @@
 #include "view.h"
 #include "select.h"
 #include "textstore.h"
+#include "cmd_local.h"
 
 /* The splitter can be dragged only in a text area longer than this in the
    split direction. */
@@ -174,6 +175,12 @@ int CycleSplitWindow(void)
     default:
         return UnsplitWindow();
     }
+}
+
+void CmdDivideWindow(void)
+{
+    if (PassCommandGuards(CMDGUARD_X | CMDGUARD_P, NULL))
+        CycleSplitWindow();
 }
 
 /* The extent of the text area in the split direction. */

@@ -105,7 +105,7 @@ int PrepareStartDocument(const STARTUP_ARGS *args)
         SetProjectEntryMMFile(TmpFile.fullPath, 0);
     /* A new file takes the default per-extension settings and input-support
        words here; a named file gets its ".kv2" status file. */
-    return args->newFile || OpenEditFile(QN_OPEN_STARTUP);
+    return args->newFile || OpenEditFile(QN_OPEN_STARTUP, NULL);
 }
 
 int ReleaseStartMutexUnlessAwaited(void)

@@ -49,6 +49,25 @@ int WriteWholeFile(const char *path, const std::string &bytes)
     return CloseHandle(h) && ok;
 }
 
+std::string RecodeShiftJis(const std::string &sjis, int code)
+{
+    std::wstring wide(sjis.size(), L'\0');
+    int units = MultiByteToWideChar(932, 0, sjis.data(), (int)sjis.size(), &wide[0], (int)wide.size());
+    wide.resize(units > 0 ? units : 0);
+    std::string out;
+    if (code == QN_CODE_UTF8) {
+        out.resize(wide.size() * 3);
+        int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &out[0], (int)out.size(), NULL, NULL);
+        out.resize(n > 0 ? n : 0);
+        return out;
+    }
+    for (wchar_t unit : wide) {
+        char high = (char)(unit >> 8), low = (char)unit;
+        out += code == QN_CODE_UTF16BE ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
 namespace {
 struct CodePageCheck : ::testing::Environment {
     void SetUp() override

@@ -14,5 +14,8 @@ void ResetEngineRecords(void);
 std::string ReadWholeFile(const char *path);
 /* Makes path (replacing a file) hold bytes; 1/0. */
 int WriteWholeFile(const char *path, const std::string &bytes);
+/* Shift-JIS text in UTF-8, UTF-16BE or UTF-16LE (CHARCODE), converted by
+   the platform's code page 932, without a byte-order mark. */
+std::string RecodeShiftJis(const std::string &sjis, int code);
 
 #endif

@@ -2,8 +2,10 @@
 // and without byte-order and end-of-file marks, gives the exact Shift-JIS
 // lines and the recorded code, newline and mark; odd-sized UTF-16, cut
 // lines, chunk boundaries, lone LFs that outgrow a chunk, unmappable
-// characters, open failures and a failed read that must leave the
-// document read-only.
+// characters, the newline a chosen code finds, files that detection must
+// read right (UTF-16 without a mark, katakana that pass for UTF-8, long
+// ASCII prefixes), open failures, and failed reads and files of too many
+// lines that must leave the document read-only.
 #include <stdio.h>
 #include "tmpcache_fixture.h"
 #include "qlntchar.h"
@@ -19,6 +21,7 @@ const char kCharsReplaced[] =
     "シフトＪＩＳコードに変換できなかった文字があります。\n変換できなかった文字は ? に置き換えられました。";
 const char kOpenFailed[] = "ファイルのオープンに失敗しました。";
 const char kReadFailed[] = "何らかの理由でファイルの読み込みに失敗しました。";
+const char kTooManyLines[] = "このファイルは編集可能行数(160万行)を超えています。\n読み込み処理を中断します。";
 
 const DWORD kChunk = QN_READ_CHUNK_SIZE;
 const DWORD kLimit = QN_MAX_LINE_LENGTH;
@@ -397,21 +400,138 @@ TEST_F(FileRead, UnmappableCharactersBecomeQuestionMarksAfterTheBox)
     }
 }
 
-// A code asked for replaces the detected one; a newline found in the
-// detected code means nothing in the code asked for, so CR LF in that code
-// is recorded; a mark of another code is text, not a mark.
-TEST_F(FileRead, ChosenCodeRecordsItsOwnNewline)
+// A code asked for replaces the detected one and finds the newline again
+// in its own reading: the byte codes write newlines with the same bytes,
+// so the file's newline stays; CR LF is recorded only when the code read
+// holds none, or when UTF-16 text is read in a byte code. A mark of
+// another code is text, not a mark.
+TEST_F(FileRead, ForcedCodeFindsTheNewlineInTheCodeRead)
 {
-    MemData.openCharCode = QN_CODE_UTF8;
-    ASSERT_EQ(ReadBytes(std::string("\xFF\xFE" "a\0\r\0\n\0", 8)), 1);
-    EXPECT_EQ(MemData.charCode, QN_CODE_UTF8);
-    EXPECT_EQ(MemData.hadBom, 0);
-    EXPECT_EQ(RecordedNewline(), Recorded(QN_CODE_UTF8, QN_CRLF_CRLF));
+    const struct {
+        const char *name;
+        std::string bytes;
+        int forced, kind;
+    } kCases[] = {
+        {"euc that is taken for shift-jis, LF", "\xE0\xA1\xE0\xA2\nabc\n", QN_CODE_EUC, QN_CRLF_LF},
+        {"shift-jis read as euc, CR", "\x82\xA0\rb\r", QN_CODE_EUC, QN_CRLF_CR},
+        {"utf-8 read as shift-jis, LF", "\xE3\x81\x82\nb\r\n", QN_CODE_SJIS, QN_CRLF_LF},
+        {"euc read as utf-8, CR LF", "\xA4\xA2\r\nb\n", QN_CODE_UTF8, QN_CRLF_CRLF},
+        {"byte text read as utf-16le", "ab\ncd\n", QN_CODE_UTF16LE, QN_CRLF_CRLF},
+        {"byte text read as utf-16be", "\x82\xA0\r\n\x82\xA0\r\n", QN_CODE_UTF16BE, QN_CRLF_CRLF},
+        {"utf-16le read as utf-16be", std::string("\x42\x30\n\0\x42\x30\n\0", 8), QN_CODE_UTF16BE, QN_CRLF_CRLF},
+        {"utf-16 with LF units read as utf-16le", std::string("\x00\xAC\n\0\x01\xAC\n\0", 8), QN_CODE_UTF16LE,
+         QN_CRLF_LF},
+        // CR, NUL, LF, NUL say nothing of a byte code's newline
+        {"utf-16le with mark read as utf-8", std::string("\xFF\xFE" "a\0\r\0\n\0", 8), QN_CODE_UTF8, QN_CRLF_CRLF},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        MemData.openCharCode = c.forced;
+        ASSERT_EQ(ReadBytes(c.bytes), 1);
+        EXPECT_EQ(MemData.charCode, c.forced);
+        EXPECT_EQ(MemData.hadBom, 0);
+        EXPECT_EQ(RecordedNewline(), Recorded(c.forced, c.kind));
+    }
+}
 
-    MemData.openCharCode = QN_CODE_UTF16LE;
-    ASSERT_EQ(ReadBytes("ab\ncd\n"), 1);
-    EXPECT_EQ(MemData.charCode, QN_CODE_UTF16LE);
-    EXPECT_EQ(RecordedNewline(), Recorded(QN_CODE_UTF16LE, QN_CRLF_CRLF)) << "the LF bytes are no newline in UTF-16";
+// ---- Detection that real files need ----
+
+// Japanese prose, in Shift-JIS, its lines joined by newline.
+std::string Prose(const std::string &newline)
+{
+    const char *const lines[] = {"吾輩は猫である。名前はまだ無い。", "どこで生れたかとんと見当がつかぬ。",
+                                 "　何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。"};
+    std::string text;
+    for (const char *line : lines)
+        text += line + newline;
+    return text;
+}
+
+// Shift-JIS text as the store holds it: split after each LF, every lone
+// LF with its CR.
+Lines StoredLines(const std::string &text)
+{
+    Lines lines;
+    size_t start = 0;
+    for (size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1) {
+        std::string line = text.substr(start, lf - start);
+        lines.push_back(line + (line.empty() || line.back() != '\r' ? "\r\n" : "\n"));
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// ASCII lines of 64 bytes with CR LF up to byte at, then Japanese text.
+std::string AsciiUpTo(size_t at)
+{
+    std::string text;
+    while (text.size() + 64 <= at)
+        text += std::string(62, (char)('a' + text.size() / 64 % 26)) + "\r\n";
+    return text + std::string(at - text.size(), '.');
+}
+
+// Each file is detected as its code and read into the Shift-JIS lines,
+// without a box: UTF-16 without a mark, of Japanese that leaves few NULs;
+// half-width katakana that happen to be valid UTF-8; text whose first
+// character beyond ASCII comes after the first chunk, in the middle of a
+// later one or cut by its end.
+TEST_F(FileRead, DetectionThatRealFilesNeed)
+{
+    const std::string kanji = "日本語のテキスト\r\n", aiSjis = "\x82\xA0\x82\xA2", aiEuc = "\xA4\xA2\xA4\xA4";
+    const struct {
+        const char *name;
+        std::string sjis;   // the text as it is read
+        int code;           // the code of the file
+        std::string file;   // its bytes, when they are not the text recoded
+    } kCases[] = {
+        {"utf-16le prose, CR LF", Prose("\r\n"), QN_CODE_UTF16LE, ""},
+        {"utf-16le prose, LF", Prose("\n"), QN_CODE_UTF16LE, ""},
+        {"utf-16be prose, CR LF", Prose("\r\n"), QN_CODE_UTF16BE, ""},
+        {"utf-16be prose, LF", Prose("\n"), QN_CODE_UTF16BE, ""},
+        {"half-width kana", "\xCB\xB0\xDB\xB0\r\n\xCB\xB0\xDB\xB0", QN_CODE_SJIS, ""},
+        {"utf-8 after 256 KB", AsciiUpTo(kChunk + 1000) + kanji, QN_CODE_UTF8, ""},
+        {"utf-8 after 1 MB", AsciiUpTo(4 * kChunk + 77) + kanji + "end", QN_CODE_UTF8, ""},
+        {"utf-8 cut by the second chunk's end", AsciiUpTo(2 * kChunk - 1) + kanji, QN_CODE_UTF8, ""},
+        {"utf-8 two bytes before the second chunk's end", AsciiUpTo(2 * kChunk - 2) + kanji, QN_CODE_UTF8, ""},
+        {"shift-jis after 256 KB", AsciiUpTo(kChunk + 5) + aiSjis + kanji, QN_CODE_SJIS, ""},
+        {"euc after 1 MB", AsciiUpTo(4 * kChunk) + aiSjis, QN_CODE_EUC, AsciiUpTo(4 * kChunk) + aiEuc},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ResetTestHooks();
+        std::string file = !c.file.empty() ? c.file : c.code == QN_CODE_SJIS ? c.sjis : RecodeShiftJis(c.sjis, c.code);
+        ASSERT_EQ(ReadBytes(file), 1);
+        EXPECT_EQ(MemData.charCode, c.code);
+        ExpectDocument(StoredLines(c.sjis));
+        EXPECT_EQ(g_testHooks.messageCount, 0) << g_testHooks.lastMessage;
+        EXPECT_EQ(AppData.modified, 0);
+    }
+}
+
+// The line-number index holds the lines of a document: a file with more
+// stops with the box that names the limit, and leaves the empty read-only
+// document of a failed read.
+TEST_F(FileRead, FileWithMoreLinesThanADocumentHolds)
+{
+    const struct {
+        DWORD lines;
+        int read;
+    } kCases[] = {{QN_MAX_LINE_COUNT, 1}, {QN_MAX_LINE_COUNT + 1, 0}, {3400000, 0}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.lines);
+        ResetTestHooks();
+        EXPECT_EQ(ReadBytes(std::string(c.lines, '\n')), c.read);
+        EXPECT_EQ(AppData.readOnly, 1 - c.read);
+        if (c.read) {
+            EXPECT_EQ(AppData.lineCount, c.lines + 1);
+            EXPECT_EQ(g_testHooks.messageCount, 0) << g_testHooks.lastMessage;
+            continue;
+        }
+        ExpectDocument({""});
+        EXPECT_EQ(g_testHooks.messageCount, 1);
+        EXPECT_STREQ(g_testHooks.lastMessage, kTooManyLines);
+        EXPECT_EQ(g_testHooks.lastType, (UINT)(MB_ICONWARNING | MB_TOPMOST));
+    }
 }
 
 // ---- The first 400 lines get nodes, in both windows of a split view ----

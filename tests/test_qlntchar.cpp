@@ -2,9 +2,11 @@
 // and the newline recorded, the line converters both ways byte for byte
 // (broken and unmappable characters, surrogate pairs, SS2 and SS3, the
 // two-code characters of code page 932), and the chunk readers on real
-// files with characters, CR LF pairs and UTF-16 units cut by chunk ends.
+// files with characters, CR LF pairs and UTF-16 units cut by chunk ends,
+// the Shift-JIS reader against a reading by hand of every byte pair.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <vector>
@@ -51,7 +53,19 @@ const DetectCase kDetect[] = {
     {"shift-jis", "\x82\xA0\x82\xA2\r\n", QN_CODE_SJIS, "\r\n"},
     {"utf-8", "\xE3\x81\x82\r\n", QN_CODE_UTF8, "\r\n"},
     {"utf-8 cut by the chunk end", "\xE3\x81\x82\xE3\x81", QN_CODE_UTF8, ""},
-    {"utf-8 before euc", "\xC3\xA9\r", QN_CODE_UTF8, "\r"},
+    {"utf-8 before euc", "\xCE\xB1\r", QN_CODE_UTF8, "\r"},
+    {"half-width kana valid as utf-8", "\xCB\xB0\xDB\xB0\r\n", QN_CODE_SJIS, "\r\n"},
+    {"utf-8 that code page 932 cannot hold, clean shift-jis", "caf\xC3\xA9\n", QN_CODE_SJIS, "\n"},
+    {"utf-8 that code page 932 cannot hold, shift-jis broken", "\xC3\xA9\xE3\x81\x80", QN_CODE_UTF8, ""},
+    {"utf-8 emoji, user-defined in shift-jis", "a\xF0\x9F\x98\x80\n", QN_CODE_UTF8, "\n"},
+    {"utf-16le lf units among japanese", "\x42\x30\x44\x30\n\x00\x46\x30\x48\x30\x4A\x30"s, QN_CODE_UTF16LE,
+     "\n\x00"s},
+    {"utf-16be cr lf units among japanese", "\x30\x42\x30\x44\x00\r\x00\n\x30\x46\x30\x48"s, QN_CODE_UTF16BE,
+     "\x00\r\x00\n"s},
+    {"utf-16le, nul only in the high lane", "\x42\x30\x44\x30" "1\x00\x46\x30\x48\x30\x4A\x30"s, QN_CODE_UTF16LE, ""},
+    {"odd length decides no utf-16 by units", "\x42\x30\n\x00\x46"s, QN_CODE_SJIS, "\n"},
+    {"shift-jis with one nul", "a\x82\xA0\x82\xA2\x00\x82\xA4\r\n"s, QN_CODE_SJIS, "\r\n"},
+    {"lf units whose reading code page 932 cannot hold", "\x00\xAC\x01\xAC\n\x00\x02\xAC"s, QN_CODE_SJIS, "\n"},
     {"utf-8 surrogate is no utf-8", "\xED\xA0\x80\xE3\x81\x82", QN_CODE_SJIS, ""},
     {"euc that shift-jis reads as kana", "\xA4\xA2\xA4\xA4\n", QN_CODE_EUC, "\n"},
     {"euc pair with ss2", "\xA4\xA2\x8E\xB1", QN_CODE_EUC, ""},
@@ -235,7 +249,8 @@ const InCase kIn[] = {
     {FROM_EUC, "a\x8F\xB0\xA1" "b", "a?b", 1},                    // SS3: JIS X 0212
     {FROM_EUC, "\x8E\x41", "?A", 1},                              // SS2 without katakana
     {FROM_EUC, "\xA9\xA1", "?", 1},                               // an unassigned row
-    {FROM_EUC, "\xAD\xA1\xF9\xA1", "\x87\x40\xED\x40", 0},        // rows 13 and 89
+    {FROM_EUC, "\xAD\xA1\xF9\xA1", "\x87\x40\xFA\x5C", 0},        // rows 13 and 89, each as code page 932 writes it
+    {FROM_EUC, "\xAD\xF0\xFC\xF1", "\x81\xE0\xFA\x40", 0},        // row 13's ≒ as JIS, row 92's ⅰ as IBM
     {FROM_EUC, "\xA4\xA2\x8F\xA1", "あ?", 1},                     // SS3 cut by the line's end
     {FROM_EUC, "\xA4\r", "?\r", 1},
     {FROM_UTF8, "\xE3\x81\x82\r\n", "あ\r\n", 0},
@@ -498,6 +513,59 @@ TEST_F(Readers, SmallChunksMatchOneChunk)
             EXPECT_BYTES(ReadAll(c.code, chunk, &replaced), whole);
             EXPECT_EQ(replaced, wholeReplaced);
         }
+    }
+}
+
+// What the Shift-JIS reader must give, one character at a time: every
+// byte kept but a lead byte without its second byte, which becomes "?",
+// and every newline as CR LF.
+std::string ReadShiftJisByHand(const std::string &in, int *replaced)
+{
+    std::string out;
+    *replaced = 0;
+    for (size_t i = 0; i < in.size();) {
+        BYTE c = (BYTE)in[i];
+        BYTE next = i + 1 < in.size() ? (BYTE)in[i + 1] : 0;
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            i += c == '\r' && next == '\n' ? 2 : 1;
+        } else if (!IsDBCSLeadByteEx(932, c)) {
+            out += (char)c;
+            i++;
+        } else if (i + 1 < in.size() && ((next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC))) {
+            out += in.substr(i, 2);
+            i += 2;
+        } else {
+            out += '?';
+            *replaced = 1;
+            i++;
+        }
+    }
+    return out;
+}
+
+// Every byte pair, each with a blank behind it, then seeded random bytes
+// drawn mostly from lead bytes, second bytes and newlines, so that runs of
+// lead bytes of every length end in every kind of byte; read in the
+// program's chunks and in small ones.
+TEST_F(Readers, ShiftJisKeepsEveryWholeCharacter)
+{
+    std::string text;
+    for (int pair = 0; pair < 65536; pair++)
+        text += std::string{(char)(pair >> 8), (char)pair, ' '};
+    const BYTE kPicks[] = {0x81, 0x9F, 0xE0, 0xFC, 0x40, 0x7E, 0x7F, 0x80, 0xA0, 0xB1, 0xFD, '\r', '\n', 'a', 0};
+    srand(932);
+    while (text.size() < (2u << 20))
+        text += (char)(rand() % 4 ? kPicks[rand() % sizeof(kPicks)] : rand() % 256);
+    Open(text);
+    int expectedReplaced;
+    std::string expected = ReadShiftJisByHand(text, &expectedReplaced);
+    for (DWORD chunk : {(DWORD)QN_READ_CHUNK_SIZE, (DWORD)1001}) {
+        SCOPED_TRACE(chunk);
+        SetFilePointer(file, 0, NULL, FILE_BEGIN);
+        int replaced;
+        EXPECT_TRUE(ReadAll(READ_SJIS, chunk, &replaced) == expected);
+        EXPECT_EQ(replaced, expectedReplaced);
     }
 }
 

@@ -215,17 +215,23 @@ TEST(Iconv, ReadersMatchIconv)
     }
 }
 
+// iconv writes UTF-16 without a mark, and the corpus is nearly all
+// Japanese: few of its units hold a NUL.
 TEST(Iconv, DetectsTheCorpora)
 {
     struct {
         const std::string *text;
         long code;
-    } cases[] = {{&TheCorpus().sjis, QN_CODE_SJIS}, {&TheCorpus().utf8, QN_CODE_UTF8}, {&TheCorpus().euc, QN_CODE_EUC}};
+    } cases[] = {{&TheCorpus().sjis, QN_CODE_SJIS},       {&TheCorpus().utf8, QN_CODE_UTF8},
+                 {&TheCorpus().euc, QN_CODE_EUC},         {&TheCorpus().utf16le, QN_CODE_UTF16LE},
+                 {&TheCorpus().utf16be, QN_CODE_UTF16BE}};
     for (auto &c : cases) {
+        SCOPED_TRACE(c.code);
         DWORD length = c.text->size() < QN_READ_CHUNK_SIZE ? (DWORD)c.text->size() : QN_READ_CHUNK_SIZE;
-        BYTE newline[QN_CRLF_BYTES];
+        BYTE newline[QN_CRLF_BYTES], crlf[QN_CRLF_BYTES];
         EXPECT_EQ(JudgmentCode((const BYTE *)c.text->data(), length, newline), c.code);
-        EXPECT_EQ(memcmp(newline, "\r\n\0\0\0\0", QN_CRLF_BYTES), 0);
+        SetCrlfChar((int)c.code, QN_CRLF_CRLF, crlf);
+        EXPECT_EQ(memcmp(newline, crlf, QN_CRLF_BYTES), 0);
     }
 }
 

@@ -1,7 +1,9 @@
 // Real files through the real read and the real save: what a file becomes
 // when it is opened and saved again (unchanged, byte for byte), saved in
-// every other code, saved after it had no newline to keep, and what an
-// emptied document or a failed read leaves for the next save.
+// every other code, saved after it had no newline to keep, read in a
+// chosen code, saved as UTF-16 without a mark and opened again, the IBM
+// extension characters through every code, and what an emptied document
+// or a failed read leaves for the next save.
 #include "save_fixture.h"
 #include "undo.h"
 
@@ -23,13 +25,18 @@ protected:
         SaveFixture::TearDown();
     }
     // Writes bytes as the document's file and opens it as the open command
-    // does, the code detected; the read's result, -2 when it cannot open.
-    int Open(const std::string &bytes)
+    // does, the code detected or the one given; the read's result, -2 when
+    // it cannot open.
+    int Open(const std::string &bytes, int code = QN_CODE_DETECT)
     {
         if (!WriteWholeFile(target, bytes))
             return -2;
+        return Reopen(code);
+    }
+    int Reopen(int code)
+    {
         BindTo(target);
-        MemData.openCharCode = QN_CODE_DETECT;  // a save leaves its code for the next read
+        MemData.openCharCode = code;  // a save leaves its code for the next read
         DWORD size = 0;
         int readOnly = 0;
         if (!OpenEditFileForRead(target.c_str(), &size, &readOnly))
@@ -169,6 +176,85 @@ TEST_F(RoundTrip, EmptiedDocumentRecordsCrLfAndNoMark)
         ASSERT_EQ(Save(QN_CODE_UTF16LE, QN_CRLF_KEEP), 1);
         EXPECT_EQ(ReadWholeFile(target), le.a + le.crlf[QN_CRLF_CRLF] + le.latin);
     }
+}
+
+// A code chosen because detection failed keeps the file's newline: a plain
+// save writes the file it read.
+TEST_F(RoundTrip, ForcedCodeKeepsTheFilesNewline)
+{
+    const struct {
+        const char *name;
+        std::string file;
+        int code;
+    } kCases[] = {
+        {"euc taken for shift-jis, LF", "\xE0\xA1\xE0\xA2\nabc\n\xE0\xA3", QN_CODE_EUC},
+        {"euc taken for shift-jis, CR", "\xE0\xA1\rabc\r", QN_CODE_EUC},
+        {"shift-jis katakana taken for euc, LF", "\xB1\xB2\n\xB3\xB4\n", QN_CODE_SJIS},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Open(c.file), 1);
+        EXPECT_NE(MemData.charCode, c.code);
+        ASSERT_EQ(Open(c.file, c.code), 1);
+        ASSERT_EQ(SaveEditFile(0, 0, NULL), 1);
+        EXPECT_EQ(ReadWholeFile(target), c.file);
+    }
+}
+
+// A UTF-16 save without a mark opens again as UTF-16, however little of
+// the text is ASCII.
+TEST_F(RoundTrip, OwnUtf16SavesWithoutAMarkOpenAgain)
+{
+    const std::string prose = "吾輩は猫である。名前はまだ無い。\r\nどこで生れたかとんと見当がつかぬ。\r\n"
+                              "　何でも薄暗いじめじめした所でニャーニャー泣いていた。";
+    for (int code : {QN_CODE_UTF16LE, QN_CODE_UTF16BE}) {
+        for (int kind : {QN_CRLF_CRLF, QN_CRLF_LF}) {
+            SCOPED_TRACE(std::to_string(code) + " newline " + std::to_string(kind));
+            ASSERT_EQ(Open(prose), 1);
+            ASSERT_EQ(Save(code, kind), 1);
+            ASSERT_EQ(ReadWholeFile(target).compare(0, 2, RecodeShiftJis("吾", code)), 0) << "no mark";
+            ASSERT_EQ(Reopen(QN_CODE_DETECT), 1);
+            EXPECT_EQ(MemData.charCode, code);
+            ASSERT_EQ(Save(QN_CODE_SJIS, QN_CRLF_CRLF), 1);
+            EXPECT_EQ(ReadWholeFile(target), prose);
+        }
+    }
+}
+
+// The IBM extension characters, in the codes code page 932 writes for
+// them, come back byte for byte from every code, and each code reads them
+// as those codes.
+TEST_F(RoundTrip, IbmExtensionsThroughEveryCode)
+{
+    std::vector<std::string> lines;
+    std::string text, line;
+    for (int code = 0xFA40; code <= 0xFC4B; code++) {
+        char bytes[2] = {(char)(code >> 8), (char)code}, preferred[2];
+        WCHAR wide;
+        if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, 2, &wide, 1) != 1 ||
+            WideCharToMultiByte(932, 0, &wide, 1, preferred, 2, NULL, NULL) != 2)
+            continue;
+        line += std::string(preferred, 2);
+        if (line.size() >= 64) {
+            lines.push_back(line + "\r\n");
+            line.clear();
+        }
+    }
+    lines.push_back(line);
+    for (const std::string &l : lines)
+        text += l;
+    ASSERT_GT(text.size(), 700u);
+    for (const CODEFORM &f : kForms) {
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(Open(text), 1);
+        ASSERT_EQ(Save(f.code, QN_CRLF_KEEP), 1);
+        ASSERT_EQ(Reopen(f.code), 1);
+        EXPECT_EQ(ChainTexts(), lines);
+        EXPECT_EQ(AppData.modified, 0);
+        ASSERT_EQ(Save(QN_CODE_SJIS, QN_CRLF_KEEP), 1);
+        EXPECT_TRUE(ReadWholeFile(target) == text);
+    }
+    EXPECT_EQ(g_testHooks.messageCount, 0) << g_testHooks.lastMessage;
 }
 
 // A read that failed half-way leaves an empty read-only document under the

@@ -1,14 +1,16 @@
 // The selection over a document built through the line cache: copying and
 // measuring in both directions, the block-deletion record's piece order,
 // lines that have no node, buffer bounds, the join-length check, the word
-// and blank helpers on double-byte text, the repaint requests, and COPY and
-// CUT through the real clipboard under Wine with code page 932.
+// and blank helpers on double-byte text, the repaint requests, and COPY,
+// CUT and PASTE through the real clipboard under Wine with code page 932.
 #include <string>
 #include <vector>
 #include "tmpcache_fixture.h"
 #include "select.h"
 #include "settings.h"
 #include "undo.h"
+#include "textstore.h"
+#include "view.h"
 
 namespace {
 
@@ -534,7 +536,7 @@ protected:
     std::string ClipboardText()
     {
         DWORD length = 0;
-        char *text = CopyClipboardText(&length);
+        char *text = CopyClipboardText(&length, NULL);
         if (text == NULL)
             return "<none>";
         std::string out(text, length);
@@ -636,6 +638,63 @@ TEST_F(Clipboard, TextWithoutNulIsReadOnlyToItsBlocksEnd)
     EXPECT_EQ(text.find_first_not_of('A'), std::string::npos);
     PutClipboardBytes(std::string("ab\0cd", 5));
     EXPECT_EQ(ClipboardText(), "ab");
+}
+
+TEST_F(Clipboard, APasteTakesTheClipboardsTextUnlessItHoldsANulOrIsSelectedAlready)
+{
+    const char kPasteLineTooLong[] = "１行の文字列長が長すぎてペーストできません。";
+    Load({"abc\r\n", "def"});
+    ASSERT_EQ(MoveCaretToPos(NULL, 2, 1, 0), 1);
+    PutClipboardBytes(std::string("XY\r\nZ", 6));
+    EXPECT_EQ(PasteClipboardStr(), 1);
+    ASSERT_EQ(WriteBackLineListToTmpCache(), 1);
+    EXPECT_EQ(ChainTexts(), (std::vector<std::string>{"aXY\r\n", "Zbc\r\n", "def"}));
+    SELECTDATA o;
+    GetOrderSelectData(&o, &DrawColor.select);
+    EXPECT_TRUE(DrawColor.select.flags & SELECT_ACTIVE) << "the pasted text is selected";
+    EXPECT_EQ(o.startLine, 1u);
+    EXPECT_EQ(o.startCol, 1);
+    EXPECT_EQ(o.endLine, 2u);
+    EXPECT_EQ(o.endCol, 0);
+    EXPECT_EQ(AppData.modified, 1);
+
+    // the same text over its own selection, an empty text and one holding a NUL change nothing
+    struct NothingCase {
+        const char *name;
+        std::string bytes;
+        int result;
+        const char *status;
+    } cases[] = {
+        {"already selected", std::string("XY\r\nZ", 6), -1, ""},
+        {"empty", std::string("", 1), -1, ""},
+        {"a NUL inside", std::string("ab\0cd", 5), 0, kPasteLineTooLong},
+    };
+    for (const NothingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTestHooks();
+        PutClipboardBytes(c.bytes);
+        EXPECT_EQ(PasteClipboardStr(), c.result);
+        EXPECT_STREQ(g_testHooks.lastStatus, c.status);
+        EXPECT_EQ(g_testHooks.beepCount, c.result == 0 ? 1 : 0);
+        ASSERT_EQ(WriteBackLineListToTmpCache(), 1);
+        EXPECT_EQ(ChainTexts(), (std::vector<std::string>{"aXY\r\n", "Zbc\r\n", "def"}));
+        EXPECT_EQ(MemData.undoCount, 1u);
+    }
+
+    // a cut and its paste elsewhere, each undone
+    Select(3, 0, 3, 2);
+    EXPECT_EQ(DeleteSelectStr(1, 0), 0);
+    EXPECT_EQ(ClipboardText(), "def");
+    ASSERT_EQ(MoveCaretToPos(NULL, 1, 1, 0), 1);
+    EXPECT_EQ(PasteClipboardStr(), 1);
+    ASSERT_EQ(WriteBackLineListToTmpCache(), 1);
+    EXPECT_EQ(ChainTexts(), (std::vector<std::string>{"defaXY\r\n", "Zbc\r\n", ""}));
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_EQ(ExecUndo(), 1);
+    EXPECT_EQ(ExecUndo(), 1);
+    ASSERT_EQ(WriteBackLineListToTmpCache(), 1);
+    EXPECT_EQ(ChainTexts(), (std::vector<std::string>{"abc\r\n", "def"}));
+    EXPECT_EQ(CheckUndoInvariants(), 1);
 }
 
 }  // namespace

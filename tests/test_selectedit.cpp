@@ -112,7 +112,7 @@ TEST_F(SelectEdit, TheCaretGoesToTheFirstSelectedByte)
     EXPECT_EQ(CaretLine(), 2);
 }
 
-TEST_F(SelectEdit, TypingAndUndoDropTheSelectionAndRepaintOnce)
+TEST_F(SelectEdit, TypingReplacesTheSelectionAndUndoBringsItBackSelected)
 {
     OpenEditDocument({"abc\r\n", "def\r\n", "ghi"});
     DrawColor.select = Range(1, 1, 3, 0);
@@ -120,17 +120,31 @@ TEST_F(SelectEdit, TypingAndUndoDropTheSelectionAndRepaintOnce)
     TypeText("x");
     EXPECT_FALSE(DrawColor.select.flags & SELECT_ACTIVE);
     EXPECT_EQ(SelectWork.keySelect, 0);
-    EXPECT_EQ(LineText(1), "xabc\r\n");
-    EXPECT_GE(g_testHooks.linesInvalidated, 3) << "the selected lines";
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"axhi"}));
+    EXPECT_EQ(CaretColumn(), 3);
+    EXPECT_GE(g_testHooks.bottomInvalidated, 1) << "the lines below moved up";
     EXPECT_EQ(g_testHooks.panesUpdated, 1) << "one update, the typing's";
+    UNDO_RECORD rec;
+    ASSERT_EQ(ReadUndoRecordBefore(MemData.undoPos, &rec), 1);
+    EXPECT_EQ(rec.kind, UNDO_CHARINPUT);
+    ASSERT_NE(rec.block, nullptr) << "the replaced selection rides in the record";
+    EXPECT_EQ(MemData.undoCount, 1u);
 
-    DrawColor.select = Range(2, 0, 2, 1);
+    // another selection is dropped before the undo brings the replaced one back
+    DrawColor.select = Range(1, 0, 1, 1);
     ResetTestHooks();
     EXPECT_EQ(ExecUndo(), 1);
-    EXPECT_FALSE(DrawColor.select.flags & SELECT_ACTIVE);
-    EXPECT_EQ(LineText(1), "abc\r\n");
-    EXPECT_EQ(g_testHooks.panesInvalidated, 1) << "a one-line selection repaints both panes";
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"abc\r\n", "def\r\n", "ghi"}));
+    SELECTDATA o;
+    GetOrderSelectData(&o, &DrawColor.select);
+    EXPECT_TRUE(DrawColor.select.flags & SELECT_ACTIVE);
+    EXPECT_EQ(o.startLine, 1u);
+    EXPECT_EQ(o.startCol, 1);
+    EXPECT_EQ(o.endLine, 3u);
+    EXPECT_EQ(o.endCol, 0);
     EXPECT_EQ(g_testHooks.panesUpdated, 0) << "the step's repaint is not forced";
+    EXPECT_EQ(ExecRedo(), 1);
+    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"axhi"}));
 }
 
 // ---- TAB and Backspace over selected lines ----

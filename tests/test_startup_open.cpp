@@ -73,7 +73,7 @@ protected:
             return 0;
         TakeStartArgs(&args);
         ResetTestHooks();  // only what the open itself shows
-        return OpenEditFile(QN_OPEN_STARTUP);
+        return OpenEditFile(QN_OPEN_STARTUP, NULL);
     }
 
     static std::string FirstLine()

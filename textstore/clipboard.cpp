@@ -77,11 +77,14 @@ int CopySelectToClipboard(int cut)
 }
 
 /* Another process's block need not hold a NUL: the text ends at the first
-   NUL or at the block's end, whichever comes first. */
-static char *CopyBoundedText(const char *data, SIZE_T size, DWORD *length)
+   NUL or at the block's end, whichever comes first. Bytes other than NUL
+   behind that NUL mean the text itself held one. */
+static char *CopyBoundedText(const char *data, SIZE_T size, DWORD *length, int *heldNul)
 {
     const char *nul = (const char *)memchr(data, 0, size);
     SIZE_T n = nul ? (SIZE_T)(nul - data) : size;
+    for (SIZE_T i = n; nul != NULL && i < size && !*heldNul; i++)
+        *heldNul = data[i] != 0;
     if (n > 0x7FFFFFFEu)
         return NULL;
     char *copy = (char *)HeapAlloc(GetProcessHeap(), 0, n + 1);
@@ -93,9 +96,10 @@ static char *CopyBoundedText(const char *data, SIZE_T size, DWORD *length)
     return copy;
 }
 
-char *CopyClipboardText(DWORD *length)
+char *CopyClipboardText(DWORD *length, int *heldNul)
 {
     char *copy = NULL;
+    int held = 0;
     *length = 0;
     if (!OpenClipboard(AppData.hFrame))
         return NULL;
@@ -103,10 +107,12 @@ char *CopyClipboardText(DWORD *length)
     SIZE_T size = data ? GlobalSize(data) : 0;
     const char *p = size ? (const char *)GlobalLock(data) : NULL;
     if (p != NULL) {
-        copy = CopyBoundedText(p, size, length);
+        copy = CopyBoundedText(p, size, length, &held);
         GlobalUnlock(data);
     }
     CloseClipboard();
+    if (heldNul)
+        *heldNul = held;
     return copy;
 }
 

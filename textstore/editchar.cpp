@@ -4,6 +4,7 @@
    PANECARET and APPDATA.modified; writes the undo records of deletions and
    indents (typing's own record is the character road's). Asks the panes
    to repaint as little as the carried comment state allows; never paints. */
+#include <string.h>
 #include "textstore.h"
 #include "undo.h"
 #include "select.h"
@@ -30,13 +31,13 @@ static PANECARET *ActiveCaret(void)
     return &g_paneCaret[ActivePane];
 }
 
-static void MarkDocumentModified(void)
+void MarkDocumentModified(void)
 {
     AppData.modified = 1;
     ShowModifiedState();
 }
 
-static void RefuseEdit(const char *text)
+void RefuseEdit(const char *text)
 {
     SetStatusText(text, 1);
     BeepRefusal();
@@ -45,6 +46,11 @@ static void RefuseEdit(const char *text)
 void RefuseLineLength(void)
 {
     RefuseEdit(kLineTooLong);
+}
+
+void RefuseJoinLength(void)
+{
+    RefuseEdit(kJoinTooLong);
 }
 
 static int IsLinePair(const LINEDATA_STRC *node, int at)
@@ -68,7 +74,7 @@ static int IsEmptyLine(const LINEDATA_STRC *node)
 
 /* The repaint rule of a change inside one line: the same state at its end
    repaints the line, a changed one every line from it down. */
-static void RepaintEditedLine(const LINEDATA_STRC *node, WORD before)
+void RepaintEditedLine(const LINEDATA_STRC *node, WORD before)
 {
     if (GetLineEndSurround(node) == before) {
         InvalidateBothPanes(node->lineNo, 0);
@@ -265,7 +271,7 @@ int DeleteCaretChar(HWND pane, int writeUndo, int overwrite)
         if (next == NULL)
             return 0;
         if (!overwrite && node->length + next->length > QN_MAX_JOIN_LENGTH) {
-            RefuseEdit(kJoinTooLong);
+            RefuseJoinLength();
             return 0;
         }
     }
@@ -326,7 +332,7 @@ int DeleteBackChar(HWND pane, int fromInputSupport)
         if (above == NULL)
             return 0;
         if (above->length + g_curLine->length > QN_MAX_JOIN_LENGTH) {
-            RefuseEdit(kJoinTooLong);
+            RefuseJoinLength();
             return 0;
         }
     }
@@ -378,10 +384,35 @@ int SetAutoIndent(int fromEnter)
 
 /* ---- IME strings ---- */
 
+/* The string as one paste: the lines it makes, a line break in it and a
+   selection it replaces are handled as for the clipboard's text. */
+static int PasteImeText(const BYTE *text, int length)
+{
+    char *copy = (char *)HeapAlloc(GetProcessHeap(), 0, (SIZE_T)length + 1);
+    if (copy == NULL)
+        return 0;
+    memcpy(copy, text, (size_t)length);
+    copy[length] = 0;
+    int done = PasteStr(copy, 1);
+    HeapFree(GetProcessHeap(), 0, copy);
+    if (!done)
+        return 0;
+    DWORD line = (DWORD)ActiveCaret()->line;
+    MoveCaretBehindText(line, ActiveCaret()->column - 1, &PasteMeasure);
+    InvalidateBothPanes(line, 1);
+    MarkDocumentModified();
+    return 1;
+}
+
 int InsertImeStr(HWND pane, const BYTE *text, int length)
 {
     if (text == NULL || length <= 0 || AppData.readOnly)
         return 0;
+    const BYTE *nul = (const BYTE *)memchr(text, 0, (size_t)length);
+    if (nul != NULL)
+        length = (int)(nul - text);
+    if (length > 2 && g_insertMode && PasteImeText(text, length))
+        return length;
     if (length > 1)
         EntryUndoGroupStart();
     int taken = 0;

@@ -120,33 +120,32 @@ static LINEDATA_STRC *FirstAfterRemoval(int pane, const LINEDATA_STRC *node)
     return first == node ? node->next : first;
 }
 
-LINEDATA_STRC *JoinPrevLine(LINEDATA_STRC *node)
+/* node and its record leave the document and the windows close up
+   around it. The node's text goes to *text when asked for (the caller
+   frees it), else it is freed. Returns 1, 0 with nothing changed. */
+static int RemoveLineNode(LINEDATA_STRC *node, BYTE **text)
 {
     LINEDATA_STRC *prev = node->prev;
-    if (prev == NULL || prev->length < 2)
-        return NULL;
-    int joined = prev->length - 2 + node->length;
-    if (joined > QN_LINE_TEXT_CLASS_MAX || !GrowLineText(prev, joined))
-        return NULL;
     LINEDATA_STRC *firsts[QN_PANE_COUNT] = {FirstAfterRemoval(0, node), FirstAfterRemoval(1, node)};
     if (!DeleteOneLineTmpCache(node))
-        return NULL;
+        return 0;
     ClearLineWindowFlags();  /* the windows below set them again */
-    memcpy(prev->str + prev->length - 2, node->str, node->length);
-    prev->length = (WORD)joined;
-    prev->flags |= LINEDATA_MODIFIED;
-    prev->next = node->next;
+    if (prev)
+        prev->next = node->next;
     int passed = 0;
     if (node->next) {
         node->next->prev = prev;
         passed = AddLineDataNo(node->next, -1);
     }
-    /* the other pane's window below the join is not linked to this one */
+    /* the other pane's window below the removed line is not linked to this one */
     LINEDATA_STRC *otherFirst = firsts[1 - ActivePane];
     if (AppData.splitMode && !passed && otherFirst && otherFirst->lineNo > node->lineNo)
         AddLineDataNo(otherFirst, -1);
     node->prev = node->next = NULL;
-    FreeLineStr(node->str);
+    if (text)
+        *text = node->str;
+    else
+        FreeLineStr(node->str);
     FreeLineData(node);
     AppData.lineCount--;
     /* every window forgets node before any is topped up from the offset
@@ -158,7 +157,38 @@ LINEDATA_STRC *JoinPrevLine(LINEDATA_STRC *node)
         TopUpWindowAfterJoin(pane);
     SetLineWindow(0, MemData.lineWindow[0][0], 1);
     MakeOffsetList();
+    return 1;
+}
+
+LINEDATA_STRC *JoinPrevLine(LINEDATA_STRC *node)
+{
+    LINEDATA_STRC *prev = node->prev;
+    if (prev == NULL || prev->length < 2)
+        return NULL;
+    int joined = prev->length - 2 + node->length;
+    WORD length = node->length;
+    BYTE *text;
+    if (joined > QN_LINE_TEXT_CLASS_MAX || !GrowLineText(prev, joined) || !RemoveLineNode(node, &text))
+        return NULL;
+    memcpy(prev->str + prev->length - 2, text, length);
+    FreeLineStr(text);
+    prev->length = (WORD)joined;
+    prev->flags |= LINEDATA_MODIFIED;
     return prev;
+}
+
+static int EndsWithLineFeed(const LINEDATA_STRC *node)
+{
+    return node->length > 0 && node->str[node->length - 1] == '\n';
+}
+
+int DeleteLineData(LINEDATA_STRC *node, int force)
+{
+    if (AppData.lineCount > 1 && (force || EndsWithLineFeed(node)))
+        return RemoveLineNode(node, NULL);
+    node->length = 0;
+    node->flags |= LINEDATA_MODIFIED;
+    return 1;
 }
 
 int GetLineLength(DWORD line)

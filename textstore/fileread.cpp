@@ -1,7 +1,7 @@
 /* Reading a file into the text store: code detection on the first chunk,
-   the chunked conversion through QLNTchar into the work area, and the split
-   of the converted text into line records, cutting over-long lines, with
-   nodes for the first lines. Writes the read fields of MEMDATA, APPDATA's
+   or on the first beyond an ASCII prefix, the chunked conversion through
+   QLNTchar into the work area, and the split of the converted text into
+   line records, cutting over-long lines, with nodes for the first lines. Writes the read fields of MEMDATA, APPDATA's
    line count, read state and modified flags, and pane windows' nodes.
    Never touches a window other than through the message-box funnel, and
    never calls a function per byte in the split loop. */
@@ -23,6 +23,8 @@ static const char kLinesCut[] =
 static const char kCharsReplaced[] =
     "シフトＪＩＳコードに変換できなかった文字があります。\n変換できなかった文字は ? に置き換えられました。";
 static const char kConfirmCaption[] = "Quillnote確認";
+static const char kTooManyLines[] =
+    "このファイルは編集可能行数(160万行)を超えています。\n読み込み処理を中断します。";
 
 /* Where a cut line gets its CR LF: one byte earlier when the last kept
    byte would be the lead byte of a double-byte character. */
@@ -136,6 +138,9 @@ int DivideWorkToLine(int count, DWORD remaining, int *out)
     }
     DWORD lineNo = AppData.lineCount;
     while (p < end) {
+        /* the line-number index is sized for the lines a document holds */
+        if (lineNo >= QN_MAX_LINE_COUNT)
+            return -1;
         BYTE *lf = FindLineFeed(p, end);
         size_t before = (size_t)((lf ? lf : end) - p);
         int length = (int)before + (lf ? 1 : 0);
@@ -206,32 +211,88 @@ int ReadChunkToWork(HANDLE file, int code, DWORD n, DWORD *length, DWORD *consum
     }
 }
 
-/* Detects the code on the first chunk, or takes the one asked for, and
-   leaves the file behind a byte-order mark of the code read. The recorded
-   newline is given in the code read. Returns the mark's length, or -1 when
-   the first chunk cannot be read. */
-static long DetectFileCode(HANDLE file, DWORD size)
+/* The bytes in front of the first one at or above 0x80 among the length
+   bytes at p (all of them when there is none): sixteen at a time. */
+static DWORD CountAsciiBytes(const BYTE *p, DWORD length)
 {
-    DWORD want = size < QN_READ_CHUNK_SIZE ? size : QN_READ_CHUNK_SIZE, got = 0;
-    if (!ReadFile(file, ChunkArea(), want, &got, NULL) || SetFilePointer(file, 0, NULL, FILE_BEGIN) != 0)
+    DWORD i = 0;
+    for (; i + 16 <= length; i += 16) {
+        UINT32 words[4];
+        memcpy(words, p + i, 16);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x80808080u)
+            break;
+    }
+    while (i < length && p[i] < 0x80)
+        i++;
+    return i;
+}
+
+static int SeekFile(HANDLE file, DWORD pos)
+{
+    return SetFilePointer(file, (LONG)pos, NULL, FILE_BEGIN) == pos;
+}
+
+/* The n file bytes at pos, as they are, into the chunk part of the work
+   area; the file is left behind them. Returns the bytes read, -1 on
+   failure. */
+static long ReadRawChunkAt(HANDLE file, DWORD pos, DWORD n)
+{
+    DWORD got = 0;
+    if (!SeekFile(file, pos) || !ReadFile(file, ChunkArea(), n, &got, NULL))
         return -1;
+    return (long)got;
+}
+
+/* Detects the code on the first chunk, or takes the one asked for, and
+   leaves the file behind a byte-order mark of the code read. The newline
+   recorded is the chunk's first in the code read, CR LF when it holds none
+   or when UTF-16 text is read in a byte code: the NUL-padded newline units
+   of UTF-16 say nothing of a byte code's newline. (UTF-16 asked for on
+   bytes detected otherwise is searched in its units: that is the user
+   mending a failed detection.) *undecided = 1 when the code was detected on a chunk of
+   only ASCII with more of the file behind it: that is the same text in
+   every byte code, and the chunks after it decide. Returns the mark's
+   length, or -1 when the first chunk cannot be read. */
+static long DetectFileCode(HANDLE file, DWORD size, int *undecided)
+{
+    long got = ReadRawChunkAt(file, 0, size < QN_READ_CHUNK_SIZE ? size : QN_READ_CHUNK_SIZE);
+    if (got < 0)
+        return -1;
+    const BYTE *chunk = ChunkArea();
     MemData.hadBom = 0;
-    memset(MemData.crlfChars, 0, QN_CRLF_BYTES);
-    long judged = got ? JudgmentCode(ChunkArea(), got, MemData.crlfChars) : QN_CODE_SJIS;
+    long judged = got ? JudgmentCode(chunk, (DWORD)got, NULL) : QN_CODE_SJIS;
     int detected = (int)(judged < 0 ? -judged : judged);
     int code = MemData.openCharCode != QN_CODE_DETECT ? MemData.openCharCode : detected;
     DWORD bom = code == detected ? GetBomLength(judged) : 0;
-    if (code != detected) {
-        /* a newline found while the bytes were taken for another code says
-           nothing of the code read: a save then writes CR LF in it */
-        memset(MemData.crlfChars, 0, QN_CRLF_BYTES);
+    if ((IsUtf16(detected) && !IsUtf16(code)) ||
+        !FindCrlfChar(chunk + bom, (DWORD)got - bom, code, MemData.crlfChars))
         SetCrlfChar(code, QN_CRLF_CRLF, MemData.crlfChars);
-    }
-    if (bom && SetFilePointer(file, (LONG)bom, NULL, FILE_BEGIN) != bom)
+    *undecided = MemData.openCharCode == QN_CODE_DETECT && judged == QN_CODE_SJIS && (DWORD)got < size &&
+                 CountAsciiBytes(chunk, (DWORD)got) == (DWORD)got;
+    if (!SeekFile(file, bom))
         return -1;
     MemData.hadBom = bom != 0;
     MemData.charCode = code;
     return (long)bom;
+}
+
+/* Detection goes on behind an ASCII prefix: the n bytes at pos hold the
+   first byte at or above 0x80, and a chunk from there decides among the
+   byte codes, the prefix being the same in all of them (a UTF-16 file
+   does not begin inside a text, so that reading is kept out). The file is
+   put back to pos. Returns 1, 0 on failure. */
+static int DecideCodeAt(HANDLE file, DWORD pos, DWORD n)
+{
+    long got = ReadRawChunkAt(file, pos, n);
+    if (got < 0)
+        return 0;
+    got = ReadRawChunkAt(file, pos + CountAsciiBytes(ChunkArea(), (DWORD)got), QN_READ_CHUNK_SIZE);
+    if (got < 0 || !SeekFile(file, pos))
+        return 0;
+    long judged = JudgmentCode(ChunkArea(), (DWORD)got, NULL);
+    int code = (int)(judged < 0 ? -judged : judged);
+    MemData.charCode = IsUtf16(code) ? QN_CODE_SJIS : code;
+    return 1;
 }
 
 /* The read was given up after a message: -1 and the state says so. */
@@ -242,18 +303,27 @@ static int AbandonRead(const char *text, UINT icon)
     return -1;
 }
 
-/* Converts and splits the file from pos to size. Returns 1, -1 when it
-   was abandoned, 0 on failure; *replaced = 1 when a character became "?". */
-static int ReadChunks(HANDLE file, DWORD pos, DWORD size, int *replaced)
+/* Converts and splits the file from pos to size; while the code is
+   undecided, the ASCII chunks are read as Shift-JIS, which they are in
+   every byte code, and the first chunk that is not is read again once it
+   has decided. Returns 1, -1 when it was abandoned, 0 on failure;
+   *replaced = 1 when a character became "?". */
+static int ReadChunks(HANDLE file, DWORD pos, DWORD size, int undecided, int *replaced)
 {
-    int code = MemData.charCode;
     while (pos < size) {
         DWORD remaining = size - pos, length = 0, consumed = 0;
         int isLast = remaining <= QN_READ_CHUNK_SIZE;
         DWORD n = isLast ? remaining : QN_READ_CHUNK_SIZE;
-        int result = ReadChunkToWork(file, code, n, &length, &consumed, isLast);
+        int result = ReadChunkToWork(file, MemData.charCode, n, &length, &consumed, isLast);
         if (result == 0 || length > QN_READ_CHUNK_SIZE || consumed > n)
             return 0;
+        /* a byte at or above 0x80 comes out as one, or as "?" */
+        if (undecided && (result < 0 || CountAsciiBytes(ChunkArea(), length) < length)) {
+            if (!DecideCodeAt(file, pos, n))
+                return 0;
+            undecided = 0;
+            continue;
+        }
         if (result < 0)
             *replaced = 1;
         if (length == 0)
@@ -267,7 +337,7 @@ static int ReadChunks(HANDLE file, DWORD pos, DWORD size, int *replaced)
             break;
         int out;
         if (DivideWorkToLine((int)length, size - pos, &out) != (int)length)
-            return 0;
+            return AppData.lineCount >= QN_MAX_LINE_COUNT ? AbandonRead(kTooManyLines, MB_ICONWARNING) : 0;
     }
     return 1;
 }
@@ -293,7 +363,8 @@ int ReadFileToTmpCache(HANDLE file, DWORD size, int *changed)
     AppData.lineCount = 0;
     if (!MemData.pWorkArea || !InitFirstTmpCachePage(0))
         return 0;
-    long bom = DetectFileCode(file, size);
+    int undecided = 0;
+    long bom = DetectFileCode(file, size, &undecided);
     if (bom < 0)
         return 0;
     if (IsUtf16(MemData.charCode) && (size & 1)) {
@@ -304,7 +375,7 @@ int ReadFileToTmpCache(HANDLE file, DWORD size, int *changed)
         return -1;
     AppData.readState = QN_READSTATE_NEWLINE;
     int replaced = 0;
-    int result = ReadChunks(file, (DWORD)bom, size, &replaced);
+    int result = ReadChunks(file, (DWORD)bom, size, undecided, &replaced);
     if (result != 1)
         return result;
     if (AppData.readState & QN_READSTATE_CUT) {

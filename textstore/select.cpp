@@ -39,6 +39,20 @@ void GetOrderSelectData(SELECTDATA *out, const SELECTDATA *selection)
     out->endLineLen = selection->startLineLen;
 }
 
+void SetSelectRange(DWORD startLine, int startCol, DWORD endLine, int endCol, int activate)
+{
+    SELECTDATA *s = &DrawColor.select;
+    s->startLine = startLine;
+    s->startOffset = GetLineTmpCacheOffset(startLine, NULL);
+    s->startLineLen = (WORD)GetLineLength(startLine);
+    s->endLine = endLine;
+    s->endOffset = GetLineTmpCacheOffset(endLine, NULL);
+    s->endLineLen = (WORD)GetLineLength(endLine);
+    s->startCol = (short)startCol;
+    s->endCol = (short)endCol;
+    s->flags = activate ? SELECT_ACTIVE : 0;
+}
+
 /* Same-text marking repaints both panes whenever a one-line selection
    changes, because every other occurrence of its text changes with it. */
 static int RepaintSameStrMarks(const SELECTDATA *s)

@@ -5,6 +5,7 @@
    is made, or nothing; the layouts are those listed in undo.h. No window
    calls and no reading of the text store here: callers pass what to record. */
 #include "undo_bytes.h"
+#include "textstore.h"
 
 #define QN_FIELDS_MAX 24  /* the largest fixed record's fields */
 
@@ -256,48 +257,17 @@ int EntryUndoInsDelLine(DWORD line)
 
 /* ---- Texts put in ---- */
 
-/* Where a text put in at (startLine, startCol) ends: the line and 0-based
-   column of its last byte, the LF for a text ending in CR LF. */
-typedef struct UNDOTEXTMEASURE {
-    DWORD length;
-    DWORD byteSum;
-    DWORD endLine;
-    WORD  endCol;
-} UNDOTEXTMEASURE;
-
-static void MeasureUndoText(const char *text, DWORD startLine, WORD startCol, UNDOTEXTMEASURE *m)
-{
-    const BYTE *t = (const BYTE *)text;
-    DWORD i = 0, sum = 0, breaks = 0, lineStart = 0, lastComplete = 0;
-    for (; t[i] != 0; i++) {
-        sum += t[i];
-        if (t[i] == '\r' && t[i + 1] == '\n') {
-            sum += t[++i];
-            lastComplete = i + 1 - lineStart;
-            lineStart = i + 1;
-            breaks++;
-        }
-    }
-    m->length = i;
-    m->byteSum = sum;
-    DWORD rest = i - lineStart;
-    if (rest != 0) {
-        m->endLine = startLine + breaks;
-        m->endCol = (WORD)(breaks ? rest - 1 : startCol + i - 1);
-    } else {
-        m->endLine = startLine + breaks - 1;
-        m->endCol = (WORD)(breaks == 1 ? startCol + i - 1 : lastComplete - 1);
-    }
-}
-
 /* Kinds 6 and 23; only the paste carries its variant, at both ends. */
 static int WriteTextRecord(BYTE kind, BYTE variant, const char *text, DWORD startLine, WORD startCol,
                            DWORD blockLines, DWORD blockBytes)
 {
-    UNDOTEXTMEASURE m;
-    MeasureUndoText(text, startLine, startCol, &m);
+    PASTEMEASURE m;
+    DWORD endLine;
+    int endCol;
+    MeasureTextLines(text, &m);
     if (m.length == 0)
         return 0;
+    GetTextEndPos(&m, startLine, startCol, &endLine, &endCol);
     int hasVariant = kind == UNDO_PASTE;
     DWORD slotSize = GetSlotSize(blockLines, blockBytes);
     ULONGLONG size = (hasVariant ? 29ull : 27ull) + m.length + slotSize;
@@ -313,8 +283,8 @@ static int WriteTextRecord(BYTE kind, BYTE variant, const char *text, DWORD star
     p = PutUndoText(slot + slotSize, text, m.length);
     p = PutUndoDword(p, startLine);
     p = PutUndoWord(p, startCol);
-    p = PutUndoDword(p, m.endLine);
-    p = PutUndoWord(p, m.endCol);
+    p = PutUndoDword(p, endLine);
+    p = PutUndoWord(p, (WORD)endCol);
     p = PutUndoDword(p, m.length);
     if (hasVariant)
         p = PutUndoByte(p, variant);

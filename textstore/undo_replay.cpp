@@ -1,6 +1,7 @@
 /* Replaying one undo record on the text, either way: typed and deleted
    characters and the indent after Enter; the kinds that span lines are
-   undo_replay_range.cpp's. Every record is checked against
+   undo_replay_range.cpp's, those of line commands and texts put in
+   undo_replay_lines.cpp's. Every record is checked against
    the text first (the character it names is there, the lines it makes stay
    within QN_MAX_LINE_LENGTH), so a record that does not fit changes
    nothing. Writes no undo record; the step driver moves the position. */
@@ -91,16 +92,20 @@ static int InsertReplayChar(WORD value)
 
 /* ---- Kind 0: a typed character ---- */
 
+/* A line break typed over a selection joins lines that may hold more than
+   the limit together, until the selection's text goes back between them:
+   the join is then made without the limit and the block's check holds. */
 static int UndoCharInput(const UNDO_RECORD *rec)
 {
     int length = MeasureRemovalAt(rec->column, rec->line, rec->char1);
     if (length < 0)
         return 0;
-    if (length > QN_MAX_LINE_LENGTH || (rec->char2 && !CheckFitsWith(length, rec->char2)))
+    int rejoined = rec->block != NULL && rec->char1 == QN_CRLF_CHAR;
+    if ((length > QN_MAX_LINE_LENGTH && !rejoined) || (rec->char2 && !CheckFitsWith(length, rec->char2)))
         return RefuseReplay();
     if (rec->block != NULL && !CheckBlockUndo(rec->block, length))
         return 0;
-    if (DeleteCaretChar(GetActiveEditPane(), 0, rec->mode) != 1)
+    if (DeleteCaretChar(GetActiveEditPane(), 0, rec->mode || rejoined) != 1)
         return 0;
     if (rec->char2 != 0) {
         if (!InsertReplayChar(rec->char2))
@@ -110,10 +115,18 @@ static int UndoCharInput(const UNDO_RECORD *rec)
     return rec->block == NULL || UndoBlockDelete(rec->block, 1);
 }
 
+/* The measures of one typed character as a text put in. */
+static void MeasureTypedChar(WORD value, PASTEMEASURE *m)
+{
+    char text[3] = {(char)(BYTE)value, (char)(BYTE)(value >> 8), 0};
+    MeasureTextLines(text, m);
+}
+
 static int RedoCharInput(const UNDO_RECORD *rec)
 {
-    int added = rec->char1 == QN_CRLF_CHAR ? 0 : CharBytes(rec->char1);
-    if (rec->block != NULL && (!CheckBlockRedo(rec->block, added) || !RedoBlockDelete(rec->block)))
+    PASTEMEASURE typed;
+    MeasureTypedChar(rec->char1, &typed);
+    if (rec->block != NULL && (!CheckBlockRedo(rec->block, &typed) || !RedoBlockDelete(rec->block)))
         return 0;
     int length = rec->char2 ? MeasureRemovalAt(rec->column, rec->line, rec->char2)
                             : PlaceReplayCaret(rec->column, rec->line) ? g_curLine->length : -1;
@@ -208,7 +221,7 @@ int ReplayUndoRecord(const UNDO_RECORD *rec)
     case UNDO_CNVEND:     return RestoreStoredSelection(rec);
     case UNDO_TABINSERT:  return ReplayLineRange(rec, 0);
     case UNDO_BLANKDELETE: return ReplayLineRange(rec, 1);
-    default:              return 0;
+    default:              return ReplayUndoLines(rec);
     }
 }
 
@@ -218,11 +231,11 @@ int ReplayRedoRecord(const UNDO_RECORD *rec)
     case UNDO_CHARINPUT:  return RedoCharInput(rec);
     case UNDO_CHARDELETE: return RedoCharDelete(rec);
     case UNDO_AUTOINDENT: return RedoAutoIndent(rec);
-    case UNDO_BLOCKDELETE: return RedoBlockDelete(rec->start);
+    case UNDO_BLOCKDELETE: return CheckBlockRedo(rec->start, NULL) && RedoBlockDelete(rec->start);
     case UNDO_CNVSTART:
     case UNDO_CNVEND:     return RestoreStoredSelection(rec);
     case UNDO_TABINSERT:  return ReplayLineRange(rec, 1);
     case UNDO_BLANKDELETE: return ReplayLineRange(rec, 0);
-    default:              return 0;
+    default:              return ReplayRedoLines(rec);
     }
 }

@@ -6,6 +6,7 @@
 #define UNDO_REPLAY_H
 
 #include "undo.h"
+#include "textstore.h"
 
 /* Reverses (undo) or repeats (redo) the change one record describes. The
    position and the counters are the caller's. Returns 1, 0 when the record
@@ -13,6 +14,11 @@
    would pass the limit). */
 int ReplayUndoRecord(const UNDO_RECORD *rec);
 int ReplayRedoRecord(const UNDO_RECORD *rec);
+
+/* The line commands' kinds (2, 3, 4, 22) and the texts put in (6, 23),
+   as ReplayUndoRecord and ReplayRedoRecord; 0 for any other kind. */
+int ReplayUndoLines(const UNDO_RECORD *rec);
+int ReplayRedoLines(const UNDO_RECORD *rec);
 
 /* The caret on the record's place: 1 when the document has that line and
    column exactly. */
@@ -27,10 +33,11 @@ int UndoBlockDelete(const BYTE *at, int reselect);
 int RedoBlockDelete(const BYTE *at);
 /* Whether a block deletion can be replayed when the text next to it changes
    too: its pieces put back into a start line of startLength bytes (-1: as
-   it is now), or the line it leaves taking addedBytes more. 1, or 0 (after
-   the message when a line would pass the limit). */
+   it is now), or the line it leaves taking a text of measures put (NULL:
+   none) where it was. 1, or 0 (after the message when a line would pass
+   the limit). RedoBlockDelete checks no length: its caller has. */
 int CheckBlockUndo(const BYTE *at, int startLength);
-int CheckBlockRedo(const BYTE *at, int addedBytes);
+int CheckBlockRedo(const BYTE *at, const PASTEMEASURE *put);
 /* Kinds 24 and 25: the character put in (insert) or taken from the start
    of every line of the record's range, which is selected afterwards. */
 int ReplayLineRange(const UNDO_RECORD *rec, int insert);

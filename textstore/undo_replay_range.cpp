@@ -7,24 +7,13 @@
 #include "undo_replay.h"
 #include "textstore.h"
 #include "select.h"
+#include "qlntetc.h"
 #include "shell.h"
 #include "view.h"
 
 static int EndsWithLineBreak(const BYTE *bytes, int length)
 {
     return length >= 2 && bytes[length - 2] == '\r' && bytes[length - 1] == '\n';
-}
-
-/* The line below the caret line, the window moved down to it when needed. */
-static LINEDATA_STRC *HoldLineBelow(DWORD line)
-{
-    if (!PlaceReplayCaret(1, line))
-        return NULL;
-    if (g_curLine->next == NULL) {
-        MoveLineWindow(ActivePane, line);
-        UpdateCaretPos();
-    }
-    return g_curLine != NULL ? g_curLine->next : NULL;
 }
 
 static int GetNodeLength(DWORD line)
@@ -34,27 +23,12 @@ static int GetNodeLength(DWORD line)
 
 /* ---- The selection ---- */
 
-static void SelectLines(DWORD startLine, int startCol, DWORD endLine, int endCol, int activate)
-{
-    SELECTDATA *s = &DrawColor.select;
-    LINEDATA_STRC *node = NULL;
-    s->startLine = startLine;
-    s->startOffset = GetLineTmpCacheOffset(startLine, &node);
-    s->startLineLen = node ? node->length : 0;
-    s->endLine = endLine;
-    s->endOffset = GetLineTmpCacheOffset(endLine, &node);
-    s->endLineLen = node ? node->length : 0;
-    s->startCol = (short)startCol;
-    s->endCol = (short)endCol;
-    s->flags = activate ? SELECT_ACTIVE : 0;
-}
-
 int RestoreStoredSelection(const UNDO_RECORD *rec)
 {
     const SELECTDATA *r = &rec->range;
     if (r->startLine < 1 || r->startLine > AppData.lineCount || r->endLine < 1 || r->endLine > AppData.lineCount)
         return 0;
-    SelectLines(r->startLine, r->startCol, r->endLine, r->endCol, 1);
+    SetSelectRange(r->startLine, r->startCol, r->endLine, r->endCol, 1);
     MoveCaretToPos(GetActiveEditPane(), r->startCol + 1, (int)r->startLine, 0);
     InvalidateBothPanes(r->startLine < r->endLine ? r->startLine : r->endLine, 1);
     return 1;
@@ -62,15 +36,22 @@ int RestoreStoredSelection(const UNDO_RECORD *rec)
 
 /* ---- Block deletion put back ---- */
 
-/* A piece of one line into the text at (line, 0-based column); a piece
-   ending in CR LF cuts the line behind it. */
+/* A piece of one line into the text at (line, 0-based column). A piece
+   ending in CR LF cuts the line behind it: at column 0 it becomes a line
+   of its own; elsewhere the line is cut first, so that a line a replaced
+   selection left longer than the limit never grows further. */
 static int InsertPieceAt(DWORD line, int column, const BYTE *bytes, int length)
 {
-    if (!PlaceReplayCaret(column + 1, line) || !InsertLineStr(g_curLine, bytes, length, column))
+    if (!PlaceReplayCaret(column + 1, line))
         return 0;
-    if (EndsWithLineBreak(bytes, length) && DivideOneLine(g_curLine, column + length + 1, NULL, NULL, 0, 0) < 0)
+    LINEDATA_STRC *node = g_curLine;
+    if (!EndsWithLineBreak(bytes, length))
+        return InsertLineStr(node, bytes, length, column) != 0;
+    if (column == 0)
+        return InsertTextLineBefore(NULL, node, length, bytes, 1);
+    if (DivideOneLine(node, column + 1, NULL, NULL, 0, 0) < 0)
         return 0;
-    return 1;
+    return InsertLineStr(node, bytes, length, column) != 0;
 }
 
 /* A block deletion as its replay reads it: the record, its first line's
@@ -123,6 +104,23 @@ int CheckBlockUndo(const BYTE *at, int startLength)
     return ReportMeasure(MeasureBlockUndo(&plan, startLength));
 }
 
+/* The middle lines' pieces, read from the last middle line to the second,
+   each become a line of their own above the line after the start line;
+   the index renumbers once. */
+static int InsertMiddlePieces(BLOCKPLAN *plan, DWORD start)
+{
+    LINEDATA_STRC *below = HoldLineBelow(start);
+    UNDO_PIECE middle;
+    int done = below != NULL;
+    BeginTmpOffsetBlock();
+    while (done && ReadUndoPieceBack(&plan->block, &plan->cursor, &middle))
+        done = EndsWithLineBreak(middle.bytes, middle.length) &&
+               InsertTextLineBefore(NULL, below, middle.length, middle.bytes, 1);
+    EndTmpOffsetBlock();
+    MakeOffsetList();
+    return done;
+}
+
 int UndoBlockDelete(const BYTE *at, int reselect)
 {
     BLOCKPLAN plan;
@@ -137,12 +135,9 @@ int UndoBlockDelete(const BYTE *at, int reselect)
         return 0;
     if (block->lines > 1 && !InsertPieceAt(start + 1, 0, plan.last.bytes, plan.last.length))
         return 0;
-    UNDO_PIECE middle;
-    while (block->lines > 2 && ReadUndoPieceBack(block, &plan.cursor, &middle)) {
-        if (!InsertPieceAt(start + 1, 0, middle.bytes, middle.length))
-            return 0;
-    }
-    SelectLines(start, block->range.startCol, block->range.endLine, block->range.endCol, reselect);
+    if (block->lines > 2 && !InsertMiddlePieces(&plan, start))
+        return 0;
+    SetSelectRange(start, block->range.startCol, block->range.endLine, block->range.endCol, reselect);
     PlaceReplayCaret(block->range.startCol + 1, start);
     ClearTmpOffsetSurroundFrom(start);
     InvalidateBothPanes(start, 1);
@@ -151,89 +146,54 @@ int UndoBlockDelete(const BYTE *at, int reselect)
 
 /* ---- Block deletion done again ---- */
 
-/* The range a block deletion removes. One ending on the LF of its line
-   takes the line break with it: it ends before the next line's first byte
-   instead (end column -1). */
-typedef struct TEXTRANGE {
-    DWORD startLine, endLine;
-    int startCol, endCol;
-} TEXTRANGE;
-
-/* The length of the start line once the range is gone, -1 when the lines
-   are not as recorded. */
-static int MeasureBlockRedo(const UNDO_RECORD *block, TEXTRANGE *r)
+/* Whether the text holds the range a block deletion removes, and what
+   stays beside it: head bytes before it on its start line, tail bytes
+   after it on its end line (the next line's whole text when the range
+   ends on its line break). 1, or 0 when the lines are not as recorded. */
+static int MeasureBlockRedo(const UNDO_RECORD *block, int *head, int *tail)
 {
-    r->startLine = block->range.startLine;
-    r->endLine = block->range.endLine;
-    r->startCol = block->range.startCol;
-    r->endCol = block->range.endCol;
-    if (r->endLine < r->startLine || r->endLine > AppData.lineCount)
-        return -1;
-    int endLength = GetNodeLength(r->endLine);
-    if (endLength >= 2 && r->endCol == endLength - 1 && r->endLine < AppData.lineCount &&
-        EndsWithLineBreak(g_curLine->str, endLength)) {
-        r->endLine++;
-        r->endCol = -1;
-        endLength = GetNodeLength(r->endLine);
-    }
-    int startLength = GetNodeLength(r->startLine);
-    if (startLength < 0 || endLength < 0 || r->startCol < 0 || r->endCol >= endLength)
-        return -1;
-    if (r->startLine == r->endLine)
-        return r->endCol < r->startCol ? -1 : startLength - (r->endCol - r->startCol + 1);
-    return r->startCol > startLength - 2 ? -1 : r->startCol + endLength - r->endCol - 1;
+    DWORD startLine = block->range.startLine, endLine = block->range.endLine;
+    int startCol = block->range.startCol, endCol = block->range.endCol;
+    if (endLine < startLine || endLine > AppData.lineCount)
+        return 0;
+    int endLength = GetNodeLength(endLine);
+    if (endLength < 0 || endCol >= endLength)
+        return 0;
+    int takesBreak = endCol == endLength - 1 && endLine < AppData.lineCount &&
+                     EndsWithLineBreak(g_curLine->str, endLength);
+    int rest = takesBreak ? GetNodeLength(endLine + 1) : endLength - endCol - 1;
+    int startLength = GetNodeLength(startLine);
+    if (rest < 0 || startLength < 0 || startCol < 0)
+        return 0;
+    if (startLine == endLine && endCol < startCol)
+        return 0;
+    if (startLine != endLine && startCol > startLength - 2)
+        return 0;
+    *head = startCol;
+    *tail = rest;
+    return 1;
 }
 
-int CheckBlockRedo(const BYTE *at, int addedBytes)
+int CheckBlockRedo(const BYTE *at, const PASTEMEASURE *put)
 {
     UNDO_RECORD block;
-    TEXTRANGE range;
-    if (!ReadUndoRecordAt(at, &block) || block.kind != UNDO_BLOCKDELETE)
+    int head, tail;
+    if (!ReadUndoRecordAt(at, &block) || block.kind != UNDO_BLOCKDELETE || !MeasureBlockRedo(&block, &head, &tail))
         return 0;
-    int length = MeasureBlockRedo(&block, &range);
-    return ReportMeasure(length < 0 ? -1 : length + addedBytes <= QN_MAX_LINE_LENGTH);
-}
-
-/* Everything from the start line's column to its line end, every line
-   between, and the end line up to its column go; the rest of the end
-   line joins the start line. */
-static int DeleteLinesOfRange(const TEXTRANGE *r)
-{
-    if (!PlaceReplayCaret(1, r->startLine))
-        return 0;
-    LINEDATA_STRC *start = g_curLine;
-    DeleteLineStr(start, r->startCol, start->length - 3);
-    for (DWORD line = r->startLine + 1; line <= r->endLine; line++) {
-        LINEDATA_STRC *below = HoldLineBelow(r->startLine);
-        if (below == NULL)
-            return 0;
-        DeleteLineStr(below, 0, line < r->endLine ? below->length - 3 : r->endCol);
-        if (JoinPrevLine(below) == NULL)
-            return 0;
-    }
-    return 1;
+    int fits = put != NULL ? CheckTextFitsBeside(head, tail, put) : head + tail <= QN_MAX_LINE_LENGTH;
+    return fits ? 1 : RefuseReplay();
 }
 
 int RedoBlockDelete(const BYTE *at)
 {
     UNDO_RECORD block;
-    TEXTRANGE r;
-    if (!ReadUndoRecordAt(at, &block) || block.kind != UNDO_BLOCKDELETE)
-        return 0;
-    int length = MeasureBlockRedo(&block, &r);
-    if (!ReportMeasure(length < 0 ? -1 : length <= QN_MAX_LINE_LENGTH))
+    int head, tail;
+    if (!ReadUndoRecordAt(at, &block) || block.kind != UNDO_BLOCKDELETE || !MeasureBlockRedo(&block, &head, &tail))
         return 0;
     CancelSelectDeferred(ActivePane);
-    if (r.startLine == r.endLine) {
-        PlaceReplayCaret(1, r.startLine);
-        DeleteLineStr(g_curLine, r.startCol, r.endCol);
-    } else if (!DeleteLinesOfRange(&r)) {
-        return 0;
-    }
-    PlaceReplayCaret(r.startCol + 1, r.startLine);
-    ClearTmpOffsetSurroundFrom(r.startLine);
-    InvalidateBothPanes(r.startLine, 1);
-    return 1;
+    const SELECTDATA *r = &block.range;
+    SetSelectRange(r->startLine, r->startCol, r->endLine, r->endCol, 1);
+    return DeleteSelectArea(1, 1) == 1;
 }
 
 /* ---- A character at the start of every line of a range ---- */
@@ -252,7 +212,7 @@ int ReplayLineRange(const UNDO_RECORD *rec, int insert)
     CancelSelectDeferred(ActivePane);
     if (!WalkLineStarts(r->startLine, r->endLine, byte, insert))
         return 0;
-    SelectLines(r->startLine, r->startCol, r->endLine, r->endCol, 1);
+    SetSelectRange(r->startLine, r->startCol, r->endLine, r->endCol, 1);
     int by = rec->kind == UNDO_TABINSERT ? insert : insert - 1;
     if (by != 0)
         ShiftIndentedSelect(&DrawColor.select, by);

@@ -1,7 +1,9 @@
 # Sourced by the scripts that run Windows programs: one Wine prefix per build
 # folder, Japanese locale so the ANSI code page is 932, and no prompts for
 # Mono or Gecko.
-QN_BUILD_DIR="${QN_BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}"
+# Wine takes only an absolute prefix path, so a build folder given
+# relative to the current folder is made absolute here.
+QN_BUILD_DIR="$(realpath -m "${QN_BUILD_DIR:-$(dirname "${BASH_SOURCE[0]}")/../build}")"
 export WINEPREFIX="$QN_BUILD_DIR/wineprefix"
 export WINEARCH=win32
 export WINEDEBUG=-all

@@ -7,4 +7,5 @@ if [ "${1:-}" = "--build" ]; then
   shift 2
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+QnInitWinePrefix
 exec wine "$@"

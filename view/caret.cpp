@@ -1,7 +1,6 @@
 /* The caret of each pane as editing sees it: PANECARET's line and column
-   kept legal for the line they name, its pixel place, g_curLine, the
-   central move that brings the caret into view, and moving the caret by
-   character or line. The panes' top lines and sideways scroll are written
+   kept legal for the line they name, its pixel place, g_curLine and the
+   central move that brings the caret into view. The panes' top lines and sideways scroll are written
    through the scrolling functions. Never changes the text. */
 #include "view.h"
 #include "textstore.h"
@@ -266,48 +265,4 @@ void KeepCaretInView(HWND window, int alsoLineNum)
     int scrolled = KeepCaretXVisible(window, pane, &rect, 0, moved);
     if ((moved || scrolled) && !AppData.noUpdate)
         RepaintPanePair(window, pane, alsoLineNum);
-}
-
-/* The caret one character on: over a pair whole, from the line end to the
-   next line's start. */
-static void StepCaretRight(PANECARET *caret, const LINEDATA_STRC *node)
-{
-    int at = caret->column - 1;
-    if (at >= GetLineBodyLength(node)) {
-        if (caret->line < (int)AppData.lineCount) {
-            caret->line++;
-            caret->column = 1;
-        }
-        return;
-    }
-    caret->column += at + 1 < node->length && CheckSiftJisCode(node->str, at) == 2 ? 2 : 1;
-}
-
-static void StepCaretLeft(PANECARET *caret, const LINEDATA_STRC *node)
-{
-    if (caret->column > 1) {
-        caret->column -= CheckSecondByte(node, caret->column - 2) ? 2 : 1;
-        return;
-    }
-    if (caret->line > 1) {
-        caret->line--;
-        caret->column = QN_MAX_CARET_COLUMN;  /* the line end of the line above */
-    }
-}
-
-int MoveCaretByArrow(int key, int fromKeyboard)
-{
-    (void)fromKeyboard;  /* the keyboard's moves also keep the goal column */
-    PANECARET *caret = &g_paneCaret[ActivePane];
-    if (g_curLine == NULL)
-        return 0;
-    switch (key) {
-    case VK_RIGHT: StepCaretRight(caret, g_curLine); break;
-    case VK_LEFT:  StepCaretLeft(caret, g_curLine); break;
-    case VK_UP:    caret->line--; break;
-    case VK_DOWN:  caret->line++; break;
-    default:       return 0;
-    }
-    MoveCaretToPos(GetActiveEditPane(), caret->column, caret->line, 0);
-    return 0;
 }

@@ -1,7 +1,7 @@
 /* The edit pane's window procedure and its painting, and the choice of the
-   active pane. Only the window colour is painted so far: the text and the
-   input of a pane are built on the line store. No file or store access
-   here. */
+   active pane. Only the window colour is painted so far. The input
+   messages go to the pane's keyboard first (editkeys.cpp). No file or
+   store access here. */
 #include "view.h"
 #include "shell.h"
 
@@ -24,6 +24,9 @@ LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 {
     if (CheckFileChangedOutside(message, wParam))
         return 0;
+    LRESULT result;
+    if (OnPaneInputMessage(window, message, wParam, lParam, &result))
+        return result;
     switch (message) {
     case WM_CREATE:
         return OnPaneCreate(window);

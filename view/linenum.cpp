@@ -129,14 +129,6 @@ void PaintLineNumPane(HWND lineNum)
 
 /* ---- Selecting whole lines ---- */
 
-/* A run of work that reads or changes the text keeps the mouse off the
-   panes: a search or replace run of the file or the range, or a project
-   request being worked. */
-static int IsPaneBusy(void)
-{
-    return AppData.schRepMode != 0 && AppData.schRepMode != 2;
-}
-
 static void TakeLineAsAnchor(const LINEDATA_STRC *node)
 {
     SelectWork.anchorCol = -1;
@@ -362,9 +354,8 @@ LRESULT CALLBACK LineNumWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     if (CheckFileChangedOutside(message, wParam))
         return 0;
-    /* A keyboard macro this editor records or plays keeps the mouse off
-       too, and a button closes the completion list, once both exist. */
-    if (IsMouseMessage(message) && IsPaneBusy())
+    /* A button closes the completion list here once words are completed. */
+    if (IsMouseMessage(message) && (IsPaneBusy() || IsMacroRecordedHere() || IsMacroPlayedHere()))
         return 0;
     switch (message) {
     case WM_DESTROY:

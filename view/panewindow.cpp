@@ -33,7 +33,7 @@ LRESULT OnPaneSize(HWND window)
 
 LRESULT OnPaneSetFocus(HWND window)
 {
-    /* The goal column of vertical moves is forgotten here. */
+    g_keepGoalX = 0;
     CreateEditCaret(window);
     if (AppData.ready)
         UpdateCaretPos();

@@ -33,6 +33,30 @@ extern BYTE g_sjisClass[256];
 #define SJ_KANA         0x08     /* half-width katakana, 0xA1-0xDF */
 #define SJ_ODD          0x10     /* a single byte at or above 0x80 that is no text: 0x80, 0xA0, 0xFD-0xFF */
 
+/* Classes of the Shift-JIS run, which keeps characters as they are. */
+extern BYTE g_sjisRun[256];
+#define SR_LEAD         0x01     /* first byte of a pair */
+#define SR_NOT_SECOND   0x02     /* cannot be the second byte of a pair */
+#define SR_NEWLINE      0x04     /* CR or LF */
+
+/* One byte of the run, of class cls, when a lead byte waits for its second
+   (waiting 1) or a character starts (0): whether the run stops there, and
+   whether a lead byte waits after it. */
+static inline unsigned StopsSjisRun(unsigned cls, unsigned waiting)
+{
+    return (cls >> (waiting ? 1 : 2)) & 1;
+}
+
+static inline unsigned WaitsInSjisRun(unsigned cls, unsigned waiting)
+{
+    return cls & SR_LEAD & (waiting ^ 1);
+}
+
+/* Two bytes of the run at once, indexed by first | second << 8: bit 0 the
+   run stops within them when no lead byte waits before them, bit 1 a lead
+   byte waits after them; bits 2 and 3 the same when one waits before. */
+extern BYTE g_sjisRunPair[65536];
+
 /* Length of the UTF-8 sequence a byte starts: 1-4, 0 for a byte that
    starts none (continuation bytes, C0, C1, F5-FF). */
 extern BYTE g_utf8Length[256];

@@ -10,6 +10,8 @@ WORD g_uniToSjis[65536];
 WORD g_sjisToEuc[65536];
 WORD g_eucToSjis[94 * 94];
 BYTE g_sjisClass[256];
+BYTE g_sjisRun[256];
+BYTE g_sjisRunPair[65536];
 BYTE g_utf8Length[256];
 BYTE g_eucClass[256];
 
@@ -34,6 +36,8 @@ static void BuildByteClasses(void)
         if ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC))
             cls |= SJ_TRAIL;
         g_sjisClass[b] = cls;
+        g_sjisRun[b] = (BYTE)((cls & SJ_LEAD ? SR_LEAD : 0) | (cls & SJ_TRAIL ? 0 : SR_NOT_SECOND) |
+                              (b == '\r' || b == '\n' ? SR_NEWLINE : 0));
     }
     memset(g_utf8Length, 0, sizeof(g_utf8Length));
     FillBytes(g_utf8Length, 0x00, 0x7F, 1);
@@ -48,6 +52,20 @@ static void BuildByteClasses(void)
     FillBytes(g_eucClass, 0xA1, 0xDF, 0x83);
     FillBytes(g_eucClass, 0xE0, 0xEF, 0x03);
     FillBytes(g_eucClass, 0xF0, 0xFE, 0x83);
+}
+
+/* Both bytes of a pair through the run's one-byte step, from either state. */
+static void BuildSjisRunPairs(void)
+{
+    for (int pair = 0; pair < 65536; pair++) {
+        unsigned first = g_sjisRun[pair & 0xFF], second = g_sjisRun[pair >> 8], entry = 0;
+        for (unsigned waiting = 0; waiting <= 1; waiting++) {
+            unsigned middle = WaitsInSjisRun(first, waiting);
+            unsigned stops = StopsSjisRun(first, waiting) | StopsSjisRun(second, middle);
+            entry |= (stops | WaitsInSjisRun(second, middle) << 1) << (2 * waiting);
+        }
+        g_sjisRunPair[pair] = (BYTE)entry;
+    }
 }
 
 /* The platform's strict reading of one Shift-JIS character. */
@@ -109,10 +127,20 @@ static WORD EucRowCellToSjis(int row, int cell)
     return (WORD)(lead << 8 | trail);
 }
 
+/* The code that code page 932 writes for the character of a Shift-JIS
+   code: the code itself unless the character has two. */
+static WORD GetPreferredSjis(WORD sjis)
+{
+    WORD wide = g_sjisToUni[sjis];
+    WORD preferred = wide == CHAR_NONE ? CHAR_NONE : g_uniToSjis[wide];
+    return preferred == CHAR_NONE ? sjis : preferred;
+}
+
 /* EUC-JP here is JIS X 0208 in all 94 rows, so the NEC special characters
    (row 13) and the NEC-selected IBM extensions (rows 89-92) travel both
    ways; an IBM extension is written as the character's other code; user-
-   defined characters have no EUC-JP form. */
+   defined characters have no EUC-JP form. A cell is read as the code the
+   UTF readers give its character, so text of every code compares equal. */
 static void BuildEucTables(void)
 {
     for (int i = 0; i < 65536; i++)
@@ -121,21 +149,19 @@ static void BuildEucTables(void)
         for (int cell = 1; cell <= 94; cell++) {
             WORD sjis = EucRowCellToSjis(row, cell);
             int assigned = g_sjisToUni[sjis] != CHAR_NONE;
-            g_eucToSjis[(row - 1) * 94 + cell - 1] = assigned ? sjis : CHAR_NONE;
+            g_eucToSjis[(row - 1) * 94 + cell - 1] = assigned ? GetPreferredSjis(sjis) : CHAR_NONE;
             if (assigned)
                 g_sjisToEuc[sjis] = (WORD)((row + 0xA0) << 8 | (cell + 0xA0));
         }
     }
     for (int code = 0xFA40; code <= 0xFCFC; code++) {
-        WORD wide = g_sjisToUni[code];
-        WORD other = wide == CHAR_NONE ? CHAR_NONE : g_uniToSjis[wide];
-        if (other != CHAR_NONE && other != code)
+        WORD other = GetPreferredSjis((WORD)code);
+        if (other != code)
             g_sjisToEuc[code] = g_sjisToEuc[other];
     }
     for (int code = 0xED40; code <= 0xEEFC; code++) {
-        WORD wide = g_sjisToUni[code];
-        WORD ibm = wide == CHAR_NONE ? CHAR_NONE : g_uniToSjis[wide];
-        if (ibm != CHAR_NONE && ibm >= 0xFA40)
+        WORD ibm = GetPreferredSjis((WORD)code);
+        if (ibm >= 0xFA40)
             g_sjisToEuc[ibm] = g_sjisToEuc[code];
     }
 }
@@ -143,6 +169,7 @@ static void BuildEucTables(void)
 void BuildCharTables(void)
 {
     BuildByteClasses();
+    BuildSjisRunPairs();
     BuildSjisToUnicode();
     BuildUnicodeToSjis();
     BuildEucTables();

@@ -2,6 +2,7 @@
    a CONVRUN for the readers and the insert reader's line converters alike.
    Output is checked against the run's end before every write; the loop
    never allocates and never goes through a function pointer. */
+#include <string.h>
 #include "char_core.h"
 
 /* The loop is inlined once per code with the code a constant, so each code
@@ -60,6 +61,66 @@ RUN_INLINE void RunMappedUnits(const BYTE **from, const BYTE *end, BYTE **to, co
     *to = dst;
 }
 
+/* A LF, or a CR LF, as CR LF when the output has room for it. Returns 1
+   when it took one; a lone CR, which may be cut from its LF, is left. */
+RUN_INLINE int TakeSjisNewline(const BYTE **from, const BYTE *end, BYTE **to, const BYTE *dstEnd)
+{
+    const BYTE *src = *from;
+    int length = src[0] == '\n' ? 1 : end - src >= 2 && src[1] == '\n' ? 2 : 0;
+    if (!length || dstEnd - *to < 2)
+        return 0;
+    (*to)[0] = '\r';
+    (*to)[1] = '\n';
+    *to += 2;
+    *from = src + length;
+    return 1;
+}
+
+/* Shift-JIS characters that the reader keeps as they are, and the CR LFs
+   and LFs between them, up to the first lone CR or lead byte without its
+   second byte. Every byte that is not a lead byte ends a character, so a
+   run of lead bytes begins a character and pairs up from its start: only
+   one bit, whether a lead byte waits, passes from step to step, and no
+   step waits for the table look-up of the one before. Two bytes go at a
+   time; where a pair stops the run, the bytes go one by one to find the
+   place. A call of its own, as it returns only at a lone CR, a broken
+   character or the end: the few registers of the loop are all its own. */
+static __attribute__((noinline)) void RunKeptSjis(const BYTE **from, const BYTE *end, BYTE **to,
+                                                  const BYTE *dstEnd)
+{
+    const BYTE *src = *from;
+    BYTE *dst = *to;
+    unsigned waiting = 0;
+    for (;;) {
+        size_t room = (size_t)(end - src) < (size_t)(dstEnd - dst) ? (size_t)(end - src) : (size_t)(dstEnd - dst);
+        const BYTE *stop = src + room, *pairsEnd = src + (room & ~(size_t)1);
+        while (src < pairsEnd) {
+            WORD pair;  /* the first byte low, as this platform reads a WORD */
+            memcpy(&pair, src, 2);
+            unsigned entry = g_sjisRunPair[pair];
+            unsigned step = waiting ? entry >> 2 : entry;
+            if (step & 1)
+                break;
+            waiting = step >> 1 & 1;
+            memcpy(dst, &pair, 2);
+            src += 2;
+            dst += 2;
+        }
+        while (src < stop) {
+            unsigned cls = g_sjisRun[*src];
+            if (StopsSjisRun(cls, waiting))
+                break;
+            waiting = WaitsInSjisRun(cls, waiting);
+            *dst++ = *src++;
+        }
+        if (src == stop || waiting || !TakeSjisNewline(&src, end, &dst, dstEnd))
+            break;
+    }
+    /* a lead byte without its second, or cut by the end, is the full step's */
+    *from = src - waiting;
+    *to = dst - waiting;
+}
+
 /* Works on local copies of the run's pointers: stores through a BYTE
    pointer could otherwise touch the record, and every step would reload it. */
 RUN_INLINE void RunCode(CONVRUN *run, int code, const BYTE *eucTable)
@@ -71,6 +132,8 @@ RUN_INLINE void RunCode(CONVRUN *run, int code, const BYTE *eucTable)
     while (src < end) {
         if (wide) {
             RunMappedUnits(&src, end, &dst, dstEnd, code == QN_CODE_UTF16BE);
+        } else if (code == QN_CODE_SJIS) {
+            RunKeptSjis(&src, end, &dst, dstEnd);
         } else {
             /* Bytes below 0x80 stand for themselves in every 8-bit code. */
             const BYTE *stop = end - src < dstEnd - dst ? end : src + (dstEnd - dst);

@@ -1,0 +1,106 @@
+/* The command table: the handler of every CommandCode, and running a code
+   that came from a key table, a macro or a menu. A command whose work
+   this editor does not have yet refuses with a status text and the beep,
+   so every code in 1..81 runs something and nothing outside it runs. */
+#include "cmd_local.h"
+
+static const char kNotYet[] = "このコマンドはまだ実行できません。";
+
+static void CmdNotAvailable(void)
+{
+    SetStatusText(kNotYet, 1);
+    BeepRefusal();
+}
+
+const COMMANDFUNC CommandFuncTable[QN_COMMAND_COUNT + 1] = {
+    CmdInsertLine,       /* INSERTLINE */
+    CmdCopyInsertLine,   /* COPYINSERTLINE */
+    CmdDeleteLine,       /* DELETELINE */
+    CmdInsDelLine,       /* INSDELLINE */
+    CmdCut,              /* CUT */
+    CmdCopy,             /* COPY */
+    CmdPaste,            /* PASTE */
+    CmdBeforeDelete,     /* BEFOREDELETE */
+    CmdAfterDelete,      /* AFTERDELETE */
+    CmdSelectAll,        /* SELECTALL */
+    CmdNotAvailable,     /* SELECTLNUM: its dialog */
+    CmdSelectArea,       /* SELECTAREA */
+    CmdSelectLine,       /* SELECTLINE */
+    CmdNotAvailable,     /* SELECTWORD: the mouse's word selection */
+    CmdSelectUp,         /* SELECTUP */
+    CmdSelectDown,       /* SELECTDOWN */
+    CmdSelectLeft,       /* SELECTLEFT */
+    CmdSelectRight,      /* SELECTRIGHT */
+    CmdNotAvailable,     /* SCHWORDSET */
+    CmdNotAvailable,     /* SCHSELECTSET */
+    CmdNotAvailable,     /* SCHWINDOWOPEN: the search dialog */
+    CmdNotAvailable,     /* REPWINDOWOPEN: the replace dialog */
+    CmdNotAvailable,     /* SCHUP */
+    CmdNotAvailable,     /* SCHDOWN */
+    CmdNotAvailable,     /* SCHMODE */
+    CmdNotAvailable,     /* FOCUSSCHCOMBO: the search bar */
+    CmdNotAvailable,     /* DIST_ONOFF */
+    CmdNotAvailable,     /* LEFTWORD_ONOFF */
+    CmdNotAvailable,     /* RIGHTWORD_ONOFF */
+    CmdNotAvailable,     /* AIMAI_ONOFF */
+    CmdNotAvailable,     /* WILDCARD_ONOFF */
+    CmdNotAvailable,     /* HAIKEIENJOY_ONOFF */
+    CmdNotAvailable,     /* REGEXP_ONOFF */
+    CmdMoveLineTop,      /* MOVELINETOP */
+    CmdMoveLineLast,     /* MOVELINELAST */
+    CmdNotAvailable,     /* PREVWORD */
+    CmdNotAvailable,     /* NEXTWORD */
+    CmdScrollUpLine,     /* SCROLLUPLINE */
+    CmdScrollDownLine,   /* SCROLLDOWNLINE */
+    CmdScrollLeft,       /* SCROLLLEFT */
+    CmdScrollRight,      /* SCROLLRIGHT */
+    CmdNotAvailable,     /* KAKKO_JUMP */
+    CmdNotAvailable,     /* JUMP: its dialog */
+    CmdPrevArea,         /* PREVAREA */
+    CmdNextArea,         /* NEXTAREA */
+    CmdPrevBookmark,     /* PREVBOOKMARK */
+    CmdNextBookmark,     /* NEXTBOOKMARK */
+    CmdNotAvailable,     /* FILEOPEN: the open dialog */
+    CmdFileClose,        /* FILECLOSE */
+    CmdFileNameWrite,    /* FILENAMEWRITE */
+    CmdFileOverwrite,    /* FILEOVERWRITE */
+    CmdNotAvailable,     /* FILECHARWRITE: its dialog */
+    CmdFileNew,          /* FILENEW */
+    CmdUndo,             /* UNDO */
+    CmdRedo,             /* REDO */
+    CmdNotAvailable,     /* MACROSTART_END */
+    CmdNotAvailable,     /* MACROREAD */
+    CmdNotAvailable,     /* MACROWRITE */
+    CmdNotAvailable,     /* MACROGO */
+    CmdNotAvailable,     /* CS_UPPERCASE */
+    CmdNotAvailable,     /* CS_LOWERCASE */
+    CmdNotAvailable,     /* CS_HARF */
+    CmdNotAvailable,     /* CS_EMHIRAGANA */
+    CmdNotAvailable,     /* CS_EMKATAKANA */
+    CmdNotAvailable,     /* CS_HARFKANA2EMKANA */
+    CmdNotAvailable,     /* CS_EMKANA2HARFKANA */
+    CmdNotAvailable,     /* HAIKEIENJOY: the background images */
+    CmdNotAvailable,     /* BGIMAGE_DEFAULT */
+    CmdNotAvailable,     /* BGIMAGE_REDRAW */
+    CmdNotAvailable,     /* BGIMAGE_PREV */
+    CmdNotAvailable,     /* BGIMAGE_NEXT */
+    CmdNotAvailable,     /* BGIMAGE_TSTOP */
+    CmdNotAvailable,     /* BGIMAGE_SETDEFAULT */
+    CmdNotAvailable,     /* PRINT */
+    CmdNotAvailable,     /* COMPILE */
+    CmdNotAvailable,     /* INFOWINDOW */
+    CmdNotAvailable,     /* HIDEINFOWINDOW */
+    CmdDivideWindow,     /* DIVIDEWINDOW */
+    CmdNotAvailable,     /* BOOKMARK: its dialog */
+    CmdNotAvailable,     /* AREASEL: its dialog */
+    CmdNotAvailable,     /* AREAEDIT: its dialog */
+    NULL,
+};
+
+int RunCommand(int code)
+{
+    if (!IsCommandCode(code))
+        return 0;
+    CommandFuncTable[code - 1]();
+    return 1;
+}
