@@ -241,9 +241,10 @@ int SetCommonSettingData(void);
 #define QN_BG_FLAG_SLIDESHOW   4
 
 /* The record in force: the per-extension values that have no process
-   record of their own yet (fonts, printing, background image, automatic
-   range-set lines, the dialogs' apply lists) are kept and carried here as
-   they were applied, and stored back from here. */
+   record of their own yet (printing, background image, automatic range-set
+   lines, the dialogs' apply lists) are kept and carried here as they were
+   applied, and stored back from here. The fonts live in the font records
+   and are stored from there. */
 extern EXTSETTINGDATA g_extSettingInForce;
 /* Its built-in values: print font, header and footer, the sample image. */
 void SetDefaultExtSettingInForce(void);

@@ -42,6 +42,36 @@
    nothing may rely on a shorter delay. */
 #define QN_TIMER_FLOOR_MS          10
 
+/* ---- The table: each timer's interval, owner and kind of arming ---- */
+
+/* Whose window a timer is set on. */
+#define QN_TIMER_OWNER_PANE     1   /* the edit pane passed */
+#define QN_TIMER_OWNER_LINENUM  2   /* the line-number pane passed */
+#define QN_TIMER_OWNER_WINDOW   3   /* the window passed */
+#define QN_TIMER_OWNER_PAGEBOX  4   /* the preview's page-number box passed */
+#define QN_TIMER_OWNER_FRAME    5   /* the frame, whatever is passed */
+/* How its setter arms it. */
+#define QN_TIMER_REARM          1   /* an armed timer is killed first: the delay starts anew */
+#define QN_TIMER_IF_IDLE        2   /* an armed timer is left alone */
+
+typedef struct TIMERSPEC {
+    UINT id;        /* 1..QN_TIMER_LAST */
+    UINT ms;        /* the interval; 0 when the setter is told it */
+    UINT defaultMs; /* the interval a variable timer takes when told 0; 0 none */
+    BYTE owner;     /* QN_TIMER_OWNER_... */
+    BYTE arming;    /* QN_TIMER_REARM or QN_TIMER_IF_IDLE */
+} TIMERSPEC;
+
+/* The row of timer id, NULL for the ids that are not used (6, 18, 22) and
+   any outside the table. */
+const TIMERSPEC *GetTimerSpec(UINT id);
+/* Arms timer id as its row says: on the frame or on window by its owner
+   kind, re-armed or only if idle, for its interval or, for a variable
+   timer, for ms (0: its default). The setters of the features are built on
+   it. Returns what ArmTimer or ArmTimerIfIdle returns, 0 for an id
+   without a row. */
+UINT_PTR ArmTableTimer(UINT id, HWND window, UINT ms, TIMERPROC proc);
+
 /* ---- The one mechanism every setter and killer uses ---- */
 
 /* Re-arm: an armed timer id is killed first, so the delay starts anew.
@@ -69,7 +99,7 @@ void KillMailslotTimer(void);
 UINT_PTR SetStatusMsgTimer(HWND window);
 /* Timer 2, only if idle, on the line-number pane passed: the next step of
    a drag of whole lines past the pane's edge. */
-UINT_PTR SetLineNumSelScrollTimer(HWND lineNum, TIMERPROC proc);
+UINT_PTR SetLineNumSelScrollTimer(HWND lineNum);
 void KillLineNumSelScrollTimer(void);
 
 #endif

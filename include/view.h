@@ -343,6 +343,8 @@ int LineNumClickSelectLine(HWND lineNum, WPARAM wParam, LPARAM point);
    line pointed at; above or below the pane it scrolls and goes on by
    timer. */
 void LineNumDragSelect(HWND lineNum, LPARAM point, int fromTimer);
+/* Timer 2's procedure: the drag's next step at the saved point. */
+void CALLBACK LineNumSelScrollTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 
 /* Busy: a search or replace run of the file or its range, or a request of
    the project, is worked; the panes then take no keys and no mouse. */

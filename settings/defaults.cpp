@@ -92,4 +92,9 @@ void SetDefaultSettingData(void)
     s->cachePageSize = QN_DEFAULT_PAGE_SIZE;
     s->undoBufferSize = QN_DEFAULT_UNDO_SIZE;
     s->delLineRingSize = QN_DEFAULT_DELLINE_RING;
+    for (PANEVIEW &view : s->paneView) {
+        view.hScroll = 0;
+        view.topLine = 1;
+        view.jumpLine = 0;
+    }
 }

@@ -10,6 +10,7 @@
 #include <string.h>
 #include "settings_local.h"
 #include "shell.h"
+#include "view.h"
 #include "qlntetc.h"
 
 EXTSETTINGDATA g_extSettingInForce;
@@ -70,6 +71,10 @@ void SetDisplayExtSettingData(EXTSETTINGDATA *r)
     memcpy(r->palette, s->palette, sizeof(r->palette));
     r->colorScheme = (BYTE)s->colorScheme;
     CopySpan(r, &g_extSettingInForce, &kDisplaySpan);
+    if (EditFont != NULL)
+        GetEditLogFont(&r->editFont);
+    if (LineNumFont != NULL)
+        GetLineNumLogFont(&r->lineNumFont);
 }
 
 void SetPrintExtSettingData(EXTSETTINGDATA *r)
@@ -347,6 +352,13 @@ static void ApplyExtRecord(const EXTSETTINGDATA *record)
     memcpy(s->colorIndex, record->colorIndex, sizeof(s->colorIndex));
     memcpy(s->palette, record->palette, sizeof(s->palette));
     ApplyColorIndex();
+    /* A stored font counts once it has a height and a weight; a font chosen
+       in the font dialog carries no width, so the line-number font is
+       tested the same way. */
+    if (record->editFont.lfHeight != 0 && record->editFont.lfWeight != 0)
+        SetEditLogFont(&record->editFont);
+    if (record->lineNumFont.lfHeight != 0 && record->lineNumFont.lfWeight != 0)
+        SetLineNumLogFont(&record->lineNumFont);
     EXTSETTINGDATA *f = &g_extSettingInForce;
     EndExtRecordTexts(f);
     DWORD image = GetFileAttributesA(f->bgDefaultImage);
@@ -362,7 +374,9 @@ static void ApplyBuiltInExtSettings(void)
 {
     SetDefaultDisplaySettingData();
     SetDefaultColorTable(0, 1);
+    CreateEditFonts();
     SetDefaultExtSettingInForce();
+    SetEditFontMetrics(1, NULL, 0, 1);
 }
 
 static void InvalidatePanes(void)
@@ -388,6 +402,11 @@ int SetExtSettingData(const char *key, int noRedraw)
         ApplyExtRecord(&record);
     else
         ApplyBuiltInExtSettings();
+    for (int pane = 0; pane < QN_PANE_COUNT; pane++) {
+        HWND lineNum = GetLineNumWindow(pane);
+        if (lineNum != NULL)
+            SetLineNumWidth(lineNum);
+    }
     if (!noRedraw)
         InvalidatePanes();
     return 1;

@@ -1,12 +1,52 @@
-/* The timer module: the owner of each timer id, the arming and killing
-   every setter goes through, and the procedures that carry no logic of
-   another feature. A timer procedure of the module disarms its timer
+/* The timer module: the table of every timer (its interval, whose window
+   it is set on, how it is armed), the owner of each timer id, the arming
+   and killing every setter goes through, and the procedures that carry no
+   logic of another feature. A timer procedure of the module disarms its timer
    before anything else, so each arming fires once. */
 #include "timers.h"
+#include "view.h"
 #include "messaging.h"
 #include "shell.h"
 
 static HWND s_timerOwner[QN_TIMER_LAST + 1];
+
+/* Every timer of the editor, in the order of its id. */
+static const TIMERSPEC kTimerTable[] = {
+    {QN_TIMER_SELSCROLL, 100, 0, QN_TIMER_OWNER_PANE, QN_TIMER_IF_IDLE},
+    {QN_TIMER_LINENUMSELSCROLL, 100, 0, QN_TIMER_OWNER_LINENUM, QN_TIMER_IF_IDLE},
+    {QN_TIMER_COMPILEEND, 100, 0, QN_TIMER_OWNER_WINDOW, QN_TIMER_IF_IDLE},
+    {QN_TIMER_MAILSLOT, 2, 0, QN_TIMER_OWNER_WINDOW, QN_TIMER_IF_IDLE},
+    {QN_TIMER_PREVIEWPAGE, 500, 0, QN_TIMER_OWNER_PAGEBOX, QN_TIMER_IF_IDLE},
+    {QN_TIMER_STATUSMSG, 5000, 0, QN_TIMER_OWNER_WINDOW, QN_TIMER_REARM},
+    {QN_TIMER_MOUSESEL, 200, 0, QN_TIMER_OWNER_PANE, QN_TIMER_REARM},
+    {QN_TIMER_DRAGMOVE, 300, 0, QN_TIMER_OWNER_PANE, QN_TIMER_REARM},
+    {QN_TIMER_SEARCHSTEP, 5, 0, QN_TIMER_OWNER_WINDOW, QN_TIMER_REARM},
+    {QN_TIMER_REPLACESTEP, 5, 0, QN_TIMER_OWNER_WINDOW, QN_TIMER_REARM},
+    {QN_TIMER_CHECKMARKJUMP, 10, 0, QN_TIMER_OWNER_WINDOW, QN_TIMER_REARM},
+    {QN_TIMER_DELETEMARKJUMP, 10, 0, QN_TIMER_OWNER_WINDOW, QN_TIMER_REARM},
+    {QN_TIMER_SENDINFOWINQUEUE, 5, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+    {QN_TIMER_SENDDIFFQUEUE, 5, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+    {QN_TIMER_INSTANCEREQUEST, 10, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+    {QN_TIMER_DISPSEARCH, 10, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+    {QN_TIMER_BGIMAGELOAD, 100, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+    {QN_TIMER_SLIDESHOW, 0, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+    {QN_TIMER_BGIMAGECHANGE, 50, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+    {QN_TIMER_SCHHISTORYLOAD, 50, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_IF_IDLE},
+    {QN_TIMER_INPUTSUPPORT, 0, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+    {QN_TIMER_COMPILEOUT, 0, 100, QN_TIMER_OWNER_FRAME, QN_TIMER_IF_IDLE},
+    {QN_TIMER_INPUTSUPPORTCLOSE, 50, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_IF_IDLE},
+    {QN_TIMER_KAKKO, 250, 0, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+    {QN_TIMER_SAMEWORD, 0, 250, QN_TIMER_OWNER_FRAME, QN_TIMER_REARM},
+};
+
+const TIMERSPEC *GetTimerSpec(UINT id)
+{
+    for (const TIMERSPEC &row : kTimerTable) {
+        if (row.id == id)
+            return &row;
+    }
+    return NULL;
+}
 
 static int IsTimerId(UINT id)
 {
@@ -48,9 +88,22 @@ UINT_PTR ArmTimerIfIdle(UINT id, HWND window, UINT ms, TIMERPROC proc)
     return ArmTimer(id, window, ms, proc);
 }
 
+UINT_PTR ArmTableTimer(UINT id, HWND window, UINT ms, TIMERPROC proc)
+{
+    const TIMERSPEC *row = GetTimerSpec(id);
+    if (row == NULL)
+        return 0;
+    if (row->owner == QN_TIMER_OWNER_FRAME)
+        window = AppData.hFrame;
+    UINT interval = row->ms ? row->ms : ms ? ms : row->defaultMs;
+    if (row->arming == QN_TIMER_IF_IDLE)
+        return ArmTimerIfIdle(id, window, interval, proc);
+    return ArmTimer(id, window, interval, proc);
+}
+
 UINT_PTR SetMailslotTimer(HWND window)
 {
-    return ArmTimerIfIdle(QN_TIMER_MAILSLOT, window, 2, MailslotTimerProc);
+    return ArmTableTimer(QN_TIMER_MAILSLOT, window, 0, MailslotTimerProc);
 }
 
 void KillMailslotTimer(void)
@@ -69,12 +122,12 @@ static void CALLBACK StatusMsgTimerProc(HWND window, UINT message, UINT_PTR id, 
 
 UINT_PTR SetStatusMsgTimer(HWND window)
 {
-    return ArmTimer(QN_TIMER_STATUSMSG, window, 5000, StatusMsgTimerProc);
+    return ArmTableTimer(QN_TIMER_STATUSMSG, window, 0, StatusMsgTimerProc);
 }
 
-UINT_PTR SetLineNumSelScrollTimer(HWND lineNum, TIMERPROC proc)
+UINT_PTR SetLineNumSelScrollTimer(HWND lineNum)
 {
-    return ArmTimerIfIdle(QN_TIMER_LINENUMSELSCROLL, lineNum, 100, proc);
+    return ArmTableTimer(QN_TIMER_LINENUMSELSCROLL, lineNum, 0, LineNumSelScrollTimerProc);
 }
 
 void KillLineNumSelScrollTimer(void)

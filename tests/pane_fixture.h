@@ -40,9 +40,7 @@ inline HWND OpenTestPanes(int width, int height)
         return NULL;
     HINSTANCE instance = GetModuleHandleA(NULL);
     AppData.hInstance = instance;
-    RECT frame = {0, 0, width, height};
     DWORD style = WS_POPUP | WS_CLIPCHILDREN;
-    AdjustWindowRect(&frame, style, FALSE);
     AppData.hFrame = CreateWindowExA(0, QN_TEST_FRAME_CLASS, "QNTestFrame", style, 0, 0, 10, 10, NULL, NULL,
                                      instance, NULL);
     if (AppData.hFrame == NULL)
@@ -59,10 +57,9 @@ inline HWND OpenTestPanes(int width, int height)
                                            10, AppData.hwndEdit1, (HMENU)(INT_PTR)QN_ID_LINENUM1, instance, NULL);
     if (AppData.hwndLineNum1 == NULL)
         return NULL;
-    // The pane's outer size that leaves a client area of width x height.
-    RECT outer = {0, 0, width, height};
-    AdjustWindowRectEx(&outer, (DWORD)GetWindowLongA(AppData.hwndEdit1, GWL_STYLE), FALSE, 0);
-    int w = outer.right - outer.left, h = outer.bottom - outer.top;
+    // The pane's outer size that leaves a client area of width x height
+    // beside its two scroll bars.
+    int w = width + GetSystemMetrics(SM_CXVSCROLL), h = height + GetSystemMetrics(SM_CYHSCROLL);
     SetWindowPos(AppData.hFrame, HWND_TOP, 0, 0, w, h, SWP_NOACTIVATE);
     MoveWindow(AppData.hwndEdit1, 0, 0, w, h, TRUE);
     RECT lineNum = {0, 0, 0, height};
@@ -73,6 +70,7 @@ inline HWND OpenTestPanes(int width, int height)
     SettingData.paneView[0].topLine = 1;
     SettingData.paneView[0].hScroll = 0;
     SetPaneScrollInfo(AppData.hwndEdit1, 1, 0, 1, 1);
+    ResetWidestLine();
     ShowWindow(AppData.hFrame, SW_SHOWNOACTIVATE);
     return AppData.hwndEdit1;
 }

@@ -168,6 +168,52 @@ TEST(GuiStartup, NamedFileIsReadAndShownInTheTitle)
     RemoveFolderTree(dir.c_str());
 }
 
+// "/j200" on a file of 50 lines: once the frame is up, the caret stands at
+// column 1 of the last line, read from the editor's thread; the pane has
+// scrolled only when 50 lines do not fit it.
+TEST(GuiStartup, TheStartLineTakesTheCaretThereClampedToTheLastLine)
+{
+    char folder[MAX_PATH];
+    ASSERT_TRUE(MakeProgramFolderCopy(NULL, folder, sizeof(folder)));
+    char longFolder[MAX_PATH];
+    ASSERT_GT(GetLongPathNameA(folder, longFolder, sizeof(longFolder)), 0u);
+    std::string file = std::string(longFolder) + "fifty.txt", text;
+    for (int i = 1; i <= 50; i++)
+        text += "line " + std::to_string(i) + (i < 50 ? "\r\n" : "");
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD wrote = 0;
+    ASSERT_TRUE(WriteFile(h, text.data(), (DWORD)text.size(), &wrote, NULL));
+    CloseHandle(h);
+
+    PROCESS_INFORMATION pi = {};
+    HWND frame = StartEditorWithoutInfoWindow(folder, ("/j200 \"" + file + "\"").c_str(), &pi, kWaitMs);
+    ASSERT_NE(frame, nullptr) << "no frame came";
+    HWND edit = FindChildWindow(frame, "QNChild", "QNChildWindow1");
+    HWND lineNum = FindChildWindow(frame, "QNLineNum", "QNLineNumWindow1");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(lineNum, nullptr);
+    SetForegroundWindow(frame);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    DWORD thread = GetWindowThreadProcessId(frame, NULL);
+    for (int i = 0; i < 100 && info.hwndCaret == NULL; i++) {
+        Sleep(50);
+        GetGUIThreadInfo(thread, &info);
+    }
+    ASSERT_EQ(info.hwndCaret, edit) << "the edit pane has the focus and its caret";
+    RECT client, numbers;
+    GetClientRect(edit, &client);
+    GetClientRect(lineNum, &numbers);
+    int row = info.rcCaret.bottom - info.rcCaret.top + 1;  // the font's height and a line spacing of 1
+    int rows = client.bottom / row;
+    int top = 50 < 1 + rows ? 1 : 50 - rows / 2;
+    EXPECT_EQ(info.rcCaret.top, (50 - top) * row);
+    EXPECT_EQ(info.rcCaret.left, numbers.right + 3) << "column 1";
+    ExpectCleanClose(frame, &pi);
+    RemoveFolderTree(folder);
+}
+
 TEST(GuiStartup, RelativeNameWarnsAndStartsUntitled)
 {
     char folder[MAX_PATH];

@@ -1,7 +1,8 @@
 /* The caret of each pane as editing sees it: PANECARET's line and column
    kept legal for the line they name, its pixel place, g_curLine and the
-   central move that brings the caret into view. The panes' top lines and sideways scroll are written
-   through the scrolling functions. Never changes the text. */
+   central move that brings the caret into view. The panes' top lines and
+   sideways scroll are written through the scrolling functions. Never
+   changes the text. */
 #include "view.h"
 #include "textstore.h"
 #include "qlntetc.h"

@@ -84,7 +84,7 @@ void GetCaretCharWidths(const LINEDATA_STRC *node, const PANECARET *caret, int *
 typedef struct XWALK {
     int column;      /* 1-based column of the character it stopped before */
     int x;           /* that character's left edge */
-    int charEnd;     /* its right edge; x itself at a line end or past the text */
+    int charEnd;     /* its right edge (a line end is one half-width character) */
     int atLineEnd;   /* it stopped on the CR or LF */
     int pastEnd;     /* x lies beyond the line's end */
 } XWALK;
@@ -112,9 +112,13 @@ static void WalkToX(const BYTE *text, int length, int x, int firstReaching, XWAL
     }
     w->column = i + 1;
     w->x = px;
-    w->pastEnd = w->charEnd < 0 && x > px;
-    if (w->charEnd < 0)
-        w->charEnd = px;
+    if (w->charEnd >= 0) {
+        w->pastEnd = 0;
+        return;
+    }
+    /* The line end is one half-width character wide; past the text there is nothing. */
+    w->charEnd = w->atLineEnd ? px + AppData.halfCharWidth : px;
+    w->pastEnd = x > w->charEnd;
 }
 
 static void TakeWalk(PANECARET *caret, const XWALK *w)

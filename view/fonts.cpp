@@ -144,8 +144,6 @@ static void MeasureEditFont(HDC dc)
 {
     HGDIOBJ old = EditFont != NULL ? SelectObject(dc, EditFont) : NULL;
     GetTextMetricsA(dc, &AppData.tmEdit);
-    if (SettingData.lineSpacing < 1)
-        SettingData.lineSpacing = 1;
     MeasureCharWidths(dc);
     if (old != NULL)
         SelectObject(dc, old);
@@ -191,6 +189,8 @@ int CreateEditFonts(void)
     SetDefaultPaneLogFont(&EditLogFont, AppData.defaultPointSize, QN_EDIT_WEIGHT);
     EditFont = CreateFontIndirectA(&EditLogFont);
     RecreateEditBoldFont(QN_EDIT_BOLD_WEIGHT);
+    if (SettingData.lineSpacing < 1)
+        SettingData.lineSpacing = 1;
     MeasureOnFrameDC(MeasureEditFont);
     SetImeCompositionFont();
     SetDefaultChooseFont(&LineNumChooseFont, &LineNumLogFont);
@@ -204,8 +204,8 @@ int CreateEditFonts(void)
     return EditFont != NULL;
 }
 
-/* After a metric changed: every pane's line-number width and scroll bars
-   follow, and the caret its line, column and height. */
+/* After a metric changed: the rows of a page and the digits' width
+   changed, so every line-number width and scroll bar follows. */
 static void ApplyMetricsToPanes(void)
 {
     if (!AppData.ready)
@@ -218,25 +218,22 @@ static void ApplyMetricsToPanes(void)
         if (edit != NULL)
             SetPaneScrollInfo(edit, 0, 0, 0, 0);
     }
+}
+
+/* The caret follows its line, column and the font's height. */
+static void MoveCaretAfterMetrics(void)
+{
+    if (!AppData.ready)
+        return;
     const PANECARET *caret = &g_paneCaret[ActivePane];
     MoveCaretToPos(GetActiveEditPane(), caret->column, caret->line, 0);
 }
 
-/* The active pane's edit and line-number panes repainted now, then the
-   other pair in a split view; lineNumFirst orders each pair. */
-static void RepaintPanesNow(int lineNumFirst)
+/* Every pane and line-number pane repainted now. */
+static void RepaintPanesNow(void)
 {
-    int panes[QN_PANE_COUNT] = {ActivePane, 1 - ActivePane};
-    for (int pane : panes) {
-        HWND edit = GetEditPaneWindow(pane), lineNum = GetLineNumWindow(pane);
-        HWND pair[2] = {lineNumFirst ? lineNum : edit, lineNumFirst ? edit : lineNum};
-        for (HWND w : pair) {
-            if (w != NULL) {
-                InvalidateRect(w, NULL, FALSE);
-                UpdateWindow(w);
-            }
-        }
-    }
+    InvalidateEditPanes();
+    UpdateEditAndLineNum();
 }
 
 void SetEditFontMetrics(int fromLogFont, const char *face, int points, int redraw)
@@ -246,23 +243,25 @@ void SetEditFontMetrics(int fromLogFont, const char *face, int points, int redra
     (void)points;
     MeasureOnFrameDC(MeasureEditFont);
     ApplyRowHeightRule();
+    ApplyMetricsToPanes();
     /* The rebar's face box selects the face and its size box the points
        here once the rebar has them. */
     if (!redraw)
         return;
-    RepaintPanesNow(0);
+    RepaintPanesNow();
     SetImeCompositionFont();
-    ApplyMetricsToPanes();
+    MoveCaretAfterMetrics();
 }
 
 void SetLineNumFontMetrics(int redraw)
 {
     MeasureOnFrameDC(MeasureLineNumFont);
     ApplyRowHeightRule();
+    ApplyMetricsToPanes();
     if (!redraw)
         return;
-    ApplyMetricsToPanes();
-    RepaintPanesNow(1);
+    RepaintPanesNow();
+    MoveCaretAfterMetrics();
 }
 
 void ChangeEditFont(const char *face, int points, int redraw)

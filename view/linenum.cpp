@@ -259,7 +259,7 @@ static int SelectLinesToTarget(int pane, const LINEDATA_STRC *target, const SELE
     return 1;
 }
 
-static void CALLBACK LineNumSelScrollTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
+void CALLBACK LineNumSelScrollTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
 {
     (void)message;
     (void)id;
@@ -307,7 +307,7 @@ void LineNumDragSelect(HWND lineNum, LPARAM point, int fromTimer)
         }
     }
     if (outside)
-        SetLineNumSelScrollTimer(lineNum, LineNumSelScrollTimerProc);
+        SetLineNumSelScrollTimer(lineNum);
 }
 
 /* The end of a drag of whole lines. */

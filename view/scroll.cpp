@@ -86,13 +86,40 @@ static void ScrollPaneArea(HWND window, int left, long long dx, long long dy)
         ShowEditCaret(window);
 }
 
+/* The scroll bar's thumb, in the bar's own pixels. */
+static void GetThumbSpan(HWND window, int bar, int *from, int *to)
+{
+    SCROLLBARINFO info = {};
+    info.cbSize = sizeof(info);
+    *from = *to = -1;
+    if (GetScrollBarInfo(window, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &info)) {
+        *from = info.xyThumbTop;
+        *to = info.xyThumbBottom;
+    }
+}
+
+/* A scroll bar's position; the bar is drawn again only when its thumb
+   moved, as a step of a line in a long document mostly leaves it on its
+   pixel and drawing the bar costs far more than the step. */
+static void SetScrollBarPos(HWND window, int bar, int pos)
+{
+    int from, to, nowFrom, nowTo;
+    GetThumbSpan(window, bar, &from, &to);
+    int old = SetScrollPos(window, bar, pos, FALSE);
+    GetThumbSpan(window, bar, &nowFrom, &nowTo);
+    if (nowFrom == from && nowTo == to && from >= 0)
+        return;
+    SetScrollPos(window, bar, old, FALSE);
+    SetScrollPos(window, bar, pos, TRUE);
+}
+
 void ScrollPaneLines(HWND window, int n)
 {
     int pane = GetPaneIndex(window);
     AnchorLineWindow(pane);
     if (window == NULL)
         return;
-    SetScrollPos(window, SB_VERT, PaneView(pane)->topLine, TRUE);
+    SetScrollBarPos(window, SB_VERT, PaneView(pane)->topLine);
     HWND lineNum = GetLineNumWindow(pane);
     int widened = lineNum != NULL && SetLineNumWidth(lineNum);
     /* With a background image the text moves over a picture that stays:
@@ -248,7 +275,7 @@ void HScrollPaneWindow(HWND window, int dx)
     /* With a background image the whole pane is repainted here instead. */
     if (dx != 0)
         ScrollPaneArea(window, GetTextLeft(pane), dx, 0);
-    SetScrollPos(window, SB_HORZ, PaneView(pane)->hScroll, TRUE);
+    SetScrollBarPos(window, SB_HORZ, PaneView(pane)->hScroll);
 }
 
 static void SetHorizontalScrollInfo(HWND window, PANEVIEW *view, const RECT *client, int setH, int hPos)
