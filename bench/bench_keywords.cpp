@@ -8,36 +8,11 @@
 // files and sets the figure beside grep over the same keyword lists.
 #include <stdio.h>
 #include <string.h>
-#include "settings.h"
-#include "shell.h"
-#include "qn_testhooks.h"
-#include "bench_clock.h"
+#include "bench_store.h"
 
 namespace {
 
 const int kRounds = 3;
-
-// A fresh page 0 and settings data naming the settings folder.
-int ResetStore(const char *settingFolder)
-{
-    if (!InitMMFileHeader("C:\\bench.txt"))
-        return 0;
-    COMMONSETTINGDATA *c = (COMMONSETTINGDATA *)MapViewOfFile(g_hSettingMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-    if (c == NULL)
-        return 0;
-    lstrcpynA(c->settingFolder, settingFolder, sizeof(c->settingFolder));
-    UnmapViewOfFile(c);
-    return 1;
-}
-
-int OpenStore(void)
-{
-    HandRecordsToLibrary();
-    SetBuiltInCharFlagTable();
-    SetDefaultSettingData();
-    SetDefaultDelimiterCharClass();
-    return CreatePrivateStore();
-}
 
 // The bytes the nodes took in every page made.
 DWORD NodeBytes(void)
@@ -55,25 +30,15 @@ DWORD NodeBytes(void)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2 || !OpenStore()) {
+    if (argc != 2 || !OpenBenchDefinitionStore()) {
         fprintf(stderr, "usage: bench_keywords <settings folder>\n");
         return 2;
     }
     double best = 0;
     for (int round = 0; round < kRounds; round++) {
-        if (!ResetStore(argv[1]))
+        double took = CompileBenchDefinitions(argv[1]);
+        if (took < 0)
             return 1;
-        ResetTestHooks();
-        WaitMMFileMutex();
-        double start = Now();
-        int rc = ReadKeywordDefinitionFiles();
-        double took = Now() - start;
-        CloseKeywordLog();
-        ReleaseMMFileMutex();
-        if (!rc || g_testHooks.messageCount != 0) {
-            fprintf(stderr, "the reading failed or reported a problem: %s\n", g_testHooks.lastMessage);
-            return 1;
-        }
         if (round == 0 || took < best)
             best = took;
     }

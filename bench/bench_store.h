@@ -1,11 +1,16 @@
-// What the benchmarks share: the clock and the line store opened
-// the way start-up opens it (page lists, cache, index), without a document.
+// What the benchmarks share: the clock, the line store opened the way
+// start-up opens it (page lists, cache, index), without a document, and a
+// private store whose keyword pages are compiled from the definition files
+// of a settings folder the way a first instance compiles them.
 #ifndef QN_BENCH_STORE_H
 #define QN_BENCH_STORE_H
 
+#include <stdio.h>
 #include "shell.h"
 #include "qlntetc.h"
 #include "textstore.h"
+#include "settings.h"
+#include "qn_testhooks.h"
 #include "bench_clock.h"
 
 inline int OpenBenchStore(void)
@@ -16,6 +21,43 @@ inline int OpenBenchStore(void)
     InitEmptyPageData();
     TmpCacheInit();
     return CreateTmpOffsetArray() && CreateTmpCache();
+}
+
+// The engine's tables at their built-in values and a private store of
+// unnamed mappings of the real sizes, so nothing is shared with an editor.
+inline int OpenBenchDefinitionStore(void)
+{
+    HandRecordsToLibrary();
+    SetBuiltInCharFlagTable();
+    SetDefaultSettingData();
+    SetDefaultDelimiterCharClass();
+    return CreatePrivateStore();
+}
+
+// Page 0 and the settings data made afresh, naming settingFolder, then its
+// definition files compiled into fresh keyword pages, main mutex held.
+// The seconds the compiling took, or -1 when it failed or reported a problem.
+inline double CompileBenchDefinitions(const char *settingFolder)
+{
+    if (!InitMMFileHeader("C:\\bench.txt"))
+        return -1;
+    COMMONSETTINGDATA *c = (COMMONSETTINGDATA *)MapViewOfFile(g_hSettingMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    if (c == NULL)
+        return -1;
+    lstrcpynA(c->settingFolder, settingFolder, sizeof(c->settingFolder));
+    UnmapViewOfFile(c);
+    ResetTestHooks();
+    WaitMMFileMutex();
+    double start = Now();
+    int rc = ReadKeywordDefinitionFiles();
+    double took = Now() - start;
+    CloseKeywordLog();
+    ReleaseMMFileMutex();
+    if (!rc || g_testHooks.messageCount != 0) {
+        fprintf(stderr, "the reading failed or reported a problem: %s\n", g_testHooks.lastMessage);
+        return -1;
+    }
+    return took;
 }
 
 #endif

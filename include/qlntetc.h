@@ -91,6 +91,10 @@ int GetLDataSpace(int length);
 /* The record at a cache offset, its page loaded (mode 1), or NULL when the
    page cannot be had or the record would not lie inside its page. */
 TMPCACHE_LINEHEAD *GetTmpCacheLine(DWORD offset);
+/* The same for walks along the chain: through *page when offset lies in it
+   (a page the caller looked up last, so still in memory), else through a new
+   lookup that *page then holds (NULL first). Saves the lookup per line. */
+TMPCACHE_LINEHEAD *GetTmpCacheLineNear(BYTE **page, DWORD offset);
 /* Writes a new record (|length| bytes, at most QN_MAX_LINE_LENGTH; a
    negative length reserves the bytes without copying text) at
    TPALLCACHE_MNG.appendOffset and links it between prevOffset and
@@ -175,6 +179,155 @@ char *StrCnvLowerToUpper(char *s);
 char *StrCnvUpperToLower2(char *s, int length);
 char *StrCnvLowerToUpper2(char *s, int length);
 
+/* ---- Search ----
+   Every search steps over Shift-JIS characters as units: an occurrence
+   starts and ends on character boundaries, never on a second byte. */
+
+/* The first occurrence of the pattern in textLength bytes of text whose
+   start is at or after the 0-based byte from, or NULL. cont 0 prepares the
+   pattern's shift table; cont 1 reuses the table of the last call with
+   cont 0, which must have had the same pattern. */
+char *BmStrSearch(const char *pattern, int patternLength, int from, const char *text, int textLength, int cont);
+/* The last occurrence whose last byte lies at or before the 0-based byte
+   limit, or NULL; cont as above (a table of its own). */
+char *BmStrBackSearch(const char *pattern, int patternLength, int limit, const char *text, int textLength,
+                      int cont);
+/* The same without a table, for one-off searches of short texts. */
+char *SimpleStrBackSearch(const char *pattern, int patternLength, int limit, const char *text, int textLength);
+/* The kind of the character at pos of text (length bytes) for word edges:
+   1 a search delimiter (CharClassTable bit 0x10 of a byte, 0x20 of a pair),
+   0 a word character, -1 a second byte or a position outside the text. */
+int CheckCharType(const BYTE *text, int length, int pos);
+/* Reverses length bytes of text in place character by character, a
+   double-byte character kept whole. Returns 1. */
+int SwapMultiStr(char *text, int length);
+
+/* A text prepared for MayHoldSchText. */
+typedef struct SCHPRESCAN {
+    BYTE needle[QN_SCH_RUNSTR_SIZE];   /* folded when fold */
+    int  length;
+    int  fold;                         /* ASCII case folded */
+    int  shift[256];
+} SCHPRESCAN;
+void PrepareSchPrescan(SCHPRESCAN *s, const BYTE *needle, int length, int fold);
+/* 1 when s was prepared from this needle and fold. */
+int IsSchPrescanOf(const SCHPRESCAN *s, const BYTE *needle, int length, int fold);
+/* 0 when the bytes cannot hold the text (compared byte by byte, case
+   folded with fold, character boundaries not looked at); 1 when they may. */
+int MayHoldSchText(const SCHPRESCAN *s, const BYTE *text, int length);
+
+/* Walks the chain from the record at *offset to the first whose line may
+   hold s's text: 1 with *offset at it, *passed the lines walked over before
+   it; 0 at the chain's end, or with stopAtAreaSel before a range-set line
+   (the first record exempt with exemptFirst); -1 when a record cannot be
+   read. The walk's own lookups keep the cache pages in memory. */
+int FindTmpCacheLineHolding(const SCHPRESCAN *s, DWORD *offset, int stopAtAreaSel, int exemptFirst, DWORD *passed);
+
+/* The fuzzy position map written by CnvFuzzyStr: one entry per character of
+   the normalised text, its high nibble the bytes the character has in the
+   stored text, its low nibble the bytes in the normalised text; 0 ends it. */
+#define FUZZY_MAP_SINGLE  0x11  /* a single byte, kept */
+#define FUZZY_MAP_DOUBLE  0x22  /* a double-byte character, kept */
+#define FUZZY_MAP_NARROW  0x21  /* a double-byte character become one byte */
+#define FUZZY_MAP_MARK    0x01  /* the voiced mark that followed a NARROW letter */
+/* Maps a match at the 0-based normalised column of matchLength bytes back
+   into the stored text: the stored column into *realColumn and the stored
+   end (exclusive) into *realEnd when given; returns the stored length, or
+   -1 when the match starts or ends inside a stored character. text and
+   length are the normalised text (the match must lie in it). */
+int GetSchStrSize(const BYTE *map, const char *text, int length, int column, int matchLength, int *realColumn,
+                  int *realEnd);
+/* The 1-based normalised position of the 1-based stored position. */
+int GetSchCaretPos(const BYTE *map, int position);
+
+/* ---- Wildcards ('*' any text, '?' one character, '\' the escape) ---- */
+
+/* Compiles the pattern of *length bytes in text (a buffer of at least
+   QN_SCH_RUNSTR_SIZE bytes) into a WILDSTR_STRC in a new movable global
+   block, rewriting text into its pieces and *length to their bytes. shortest
+   drops a trailing '*' (its shortest text is none); reversed reads the text
+   as SwapMultiStr left it, an escape following the character it escapes.
+   NULL, text untouched, when the pattern holds no '*' or '?', ends in a
+   lone escape or cannot be had in memory: the caller then searches it
+   plainly (DeleteEscapeChar). The caller frees the block (GlobalFree). */
+HGLOBAL CreateWildcardString(char *text, int *length, int shortest, int reversed);
+/* Under SCHOPT_WILDCARD puts an escape before each full-width ＊, ？ and ￥,
+   which fuzzy normalisation would make '*', '?' and the escape. text is a
+   buffer of size bytes; *length grows. Returns the escapes added, -1 when
+   option has no SCHOPT_WILDCARD, 0 when there is none or one would not fit
+   (nothing changed). reversed: the text is reversed (SwapMultiStr), the
+   escape follows the character. */
+int CnvWildProblemChar(char *text, int *length, int size, int option, int reversed);
+/* Removes the escapes of a wildcard text: "\x" becomes "x". Returns 1. */
+int DeleteEscapeChar(char *text, int *length);
+
+/* ---- Histories ---- */
+
+/* Makes text (length bytes, at most QN_SCH_INPUT_MAX) with option the newest
+   entry of a QN_SCH_HISTORY-entry history: an equal text moves up from
+   where it is (taking option), else every entry moves down and the last
+   drops out. Returns 1, 0 for an empty or too long text (nothing changed). */
+int SetReplaceRecStr(SCHSTR_STRC *history, const char *text, int length, int option);
+/* Empties combo and adds the texts of history up to its first empty entry,
+   selecting entry 0. Returns the entries added. */
+int SetReplaceCombo(HWND combo, const SCHSTR_STRC *history);
+
+/* ---- Regular expressions over the line cache ----
+   Oniguruma's Ruby syntax in its Shift-JIS encoding. The document is seen as
+   one text whose lines end in "\n" (the last line without one), so "\n"
+   matches a line end and a match may span lines. The cache must hold the
+   text: the caller writes modified nodes back first. */
+
+#define REGEXP_ERR_SYNTAX   1  /* the pattern does not compile */
+#define REGEXP_ERR_TIMEOUT  2  /* the search ran past APPDATA.regexTimeout */
+#define REGEXP_ERR_LIBRARY  3  /* Oniguruma or the memory failed */
+#define REGEXP_ERR_READ     4  /* a line record could not be read */
+#define REGEXP_ERR_NONE     5  /* no automaton is built */
+/* Result flags in SELECTDATA.flags. */
+#define REGEXP_MATCH        0x04  /* a match with extent: the record is an active selection */
+#define REGEXP_EMPTY        0x08  /* a match without extent at startLine, startCol */
+#define REGEXP_CONTINUE     0x10  /* the next search goes on behind this match */
+#define QN_REGEXP_MESSAGE_SIZE 128
+
+/* Compiles pattern (NUL-terminated) as the one automaton, freeing the one
+   before. caseFlag -1 distinguishes case, 0 ignores it. errorText (NULL
+   none, errorTextSize bytes) receives Oniguruma's message of a pattern that
+   does not compile. onigOptions are further ONIG_OPTION_ bits (0 none).
+   replaceMode 1 keeps every match's groups for GetRegExpEnData. spanLines
+   1 lets matches run over line ends, 0 searches each line on its own.
+   *groupCount receives the pattern's groups. Returns 1, or 0 with
+   *errorCode REGEXP_ERR_SYNTAX or REGEXP_ERR_LIBRARY. */
+int InitAndCreateAutomaton(const char *pattern, int caseFlag, char *errorText, int errorTextSize,
+                           DWORD onigOptions, int replaceMode, int *groupCount, int *errorCode, int spanLines);
+/* Searches forward from the 1-based column of line (whose record is at
+   offset) to the end of the document, or with rangeOnly to the line before
+   the next range-set line. cont 1: an empty match at the start itself is
+   not taken (so a search from an empty match moves on). On a match result
+   holds its lines, cache offsets, 0-based columns (the end inclusive; a
+   match taking a line end ends on its LF) and line lengths, with flags
+   REGEXP_MATCH | REGEXP_CONTINUE, or REGEXP_EMPTY for an empty match;
+   *matchBytes its bytes in the stored text (CR LF counted) and *matchLines
+   the lines it spans. Without a match flags is 0. Returns 1, or 0 with
+   *errorCode REGEXP_ERR_; the time-out is APPDATA.regexTimeout seconds
+   from the call (3 when 0 or less). */
+int RegularExpression(int column, DWORD line, DWORD offset, int cont, int *matchBytes, int *matchLines,
+                      int rangeOnly, SELECTDATA *result, int *errorCode);
+/* Frees the automaton. Returns 1, -1 when there was none. */
+int FreeAutomaton(void);
+
+/* The texts of the last match (replace mode): entry 0 the whole match,
+   1-9 the groups (text NULL for a group that did not take part), line ends
+   as CR LF. */
+typedef struct REGEXP_ENDATA {
+    char *text[10];
+    int   length[10];
+    void *block;      /* the memory behind the texts */
+} REGEXP_ENDATA;
+/* Fills out; 1, or 0 with out empty when there is no match kept or no memory. */
+int GetRegExpEnData(REGEXP_ENDATA *out);
+/* Frees what GetRegExpEnData gave. Returns 1, -1 when out held nothing. */
+int ReleaseRegExpEnData(REGEXP_ENDATA *out);
+
 /* ---- Paths ---- */
 /* Splits fullPath into out; 1, or 0 when a part would not fit (out is then
    left with empty parts). */
@@ -187,6 +340,11 @@ int CheckAndAddEN(char *path, int size);
 /* The text of the last system error into buf (size bytes, NUL-terminated);
    returns the length written. */
 int CreateLastErrorMessage(char *buf, int size);
+
+/* ---- The mouse wheel ---- */
+/* Lines one wheel notch scrolls as the user set it: 0 or more, -1 when a
+   notch scrolls a whole page. */
+int GetNumScrollLines(void);
 
 /* ---- Scans (blanks are spaces and tabs) ---- */
 /* The first byte of text that is not a blank. */
@@ -216,6 +374,9 @@ int ReadRegistryKey(HKEY key, const char *name, char *out, int size);
 int WriteRegistryKey(HKEY key, const char *name, const char *text);
 /* The keyword bucket of a text, 0 to QN_HASH_BUCKETS - 1. */
 int CalcHacheCode(const char *text);
+/* The same for the first length bytes of text (length < 0: up to the NUL),
+   for a word inside a line. */
+int CalcHacheCode2(const char *text, int length);
 /* A 32-bit hash of text, up to its NUL or length bytes (length < 0: the NUL). */
 DWORD CalcHashCode32(const char *text, int length);
 

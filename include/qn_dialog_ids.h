@@ -19,4 +19,13 @@
 #define IDC_SAVE_CODE       1003  /* drop-down list: the character code written */
 #define IDC_SAVE_CRLF       1032  /* drop-down list: the newline written */
 
+/* SCHDLG and REPDLG: the seven option check boxes, bits 0x01 to 0x40 */
+#define IDC_SCH_DIST        1001
+#define IDC_SCH_LEFTWORD    1002
+#define IDC_SCH_RIGHTWORD   1004
+#define IDC_SCH_AIMAI       1005
+#define IDC_SCH_WILDCARD    1072
+#define IDC_SCH_SHORTEST    1066
+#define IDC_SCH_REGEXP      1017
+
 #endif

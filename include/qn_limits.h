@@ -65,7 +65,21 @@ static_assert(QN_LINE_TEXT_CLASS_MAX >= 2 * QN_MAX_LINE_LENGTH, "a joined line f
 #define QN_BOOKMARK_MAX         255
 #define QN_AREASEL_MAX          1024
 
+/* The keyword page and settings a file uses besides its own extension. */
+#define QN_DUMMY_EXT_SIZE       24       /* a page name chosen for the file, NUL included */
 #define QN_EXT_IDENT_SIZE       23       /* a file's settings identifier with its NUL */
+
+/* Search and replace. */
+#define QN_SCH_INPUT_MAX        256      /* bytes the search combo and the dialogs take */
+#define QN_SCH_INPUT_SIZE       (QN_SCH_INPUT_MAX + 1)
+#define QN_SCH_TEXT_SIZE        258      /* a search entry's text buffer */
+#define QN_SCH_RUNSTR_SIZE      514      /* a prepared pattern: escapes may double the text */
+#define QN_SCH_HISTORY          20       /* entries of each search and replace history */
+#define QN_EXT_HISTORY          10       /* entries of the file-type filter history */
+#define QN_EXT_FILTER_SIZE      49       /* one filter text, 48 characters and NUL */
+#define QN_WILD_MAX_PIECES      (QN_SCH_RUNSTR_SIZE + 1) /* a piece per byte, and one more */
+static_assert(QN_SCH_TEXT_SIZE > QN_SCH_INPUT_MAX, "an entry holds the longest input and its NUL");
+static_assert(QN_SCH_RUNSTR_SIZE >= 2 * QN_SCH_INPUT_SIZE, "every byte of an input can take an escape");
 
 /* Start-up arguments. */
 #define QN_ARGS_LINE_SIZE       520      /* work copy of the command line, NUL included */

@@ -159,7 +159,7 @@ typedef struct APPDATA {
     DWORD lastLookupLine;     /* remembered line-to-offset lookup, 0 none */
     DWORD lastLookupOffset;
     int   splitMode;          /* QN_SPLIT_...: 0 one pane, 1 stacked, 2 side by side */
-    int   regExpTimeout;      /* seconds a regular-expression run may take */
+    int   regexTimeout;       /* seconds a regular-expression search may take; 3 when 0 or less */
     FILEPATH exePath;         /* the program's own path; its folder is the program folder */
     WORD  projectNo;          /* information-window group: the number after "/MS" */
     /* the document's modified state as the undo log sees it */
@@ -209,6 +209,10 @@ typedef struct APPDATA {
     HANDLE hEditFileMutex;    /* per-file mutex of the edited file; its existence is the lock */
     HANDLE hMailslot;         /* the own mailslot, read side */
     int   schRepMode;         /* non-zero while a search or replace run is active */
+    int   schWordContinue;    /* a SCHWORDSET collection runs: the next one extends the word */
+    /* the search bar (NULL until the rebar exists: history entry 0 stands for it) */
+    HWND  hwndSchCombo;       /* the search combo box "RB_SearchCombo" */
+    HWND  hwndSchOption[7];   /* its seven option boxes, bits 0x01 to 0x40 in order */
     /* Common settings kept here (their bytes in COMMONSETTINGDATA). */
     BYTE  useInfoWin;
     BYTE  saveSingleFileState;
@@ -261,6 +265,18 @@ typedef struct APPDATA {
     int   compileJob;         /* a compile runs or its save round is pending */
     int   activeSent;         /* an "@ACTIVE@" handshake waits for its answer */
     int   modelessOpen;       /* a modeless dialog of a command is open */
+    /* ---- Messaging: activation, placement and the information window's requests ---- */
+    int   tidWait;            /* an activation waits for an information window's "@TIDSETOK@" */
+    int   tidInstWait;        /* an activation waits for another editor's "@TIDSETOK@" */
+    int   activateProject;    /* the project whose window asked for the waiting activation, -1 the own */
+    int   skipActivate;       /* the next activation leaves the frame where it is (then cleared) */
+    int   dockSide;           /* 1: the information window is right of the frame, 2: left of it */
+    int   dockModeSeen;       /* the information window's first "@MOVEWINDOW@" (the side only) came */
+    int   closeByInfoWin;     /* the information window asked for the close: the farewell is "@CLOSEOK@" */
+    int   addFileWait;        /* an open or save waits for the information window's "@ADDFIRET@" */
+    int   markSetting;        /* a bookmark request waits for the information window's "@SETMARKJUMP@" */
+    /* The keyword page of the file. */
+    char  dummyExt[QN_DUMMY_EXT_SIZE];  /* a page name used instead of the file's extension, "" none */
     /* ---- The frame's layout and the split view ---- */
     HWND  hwndRebar;          /* the rebar at the frame's top, NULL while there is none */
     HWND  hwndSplitter;       /* the bar between the split panes, NULL until the first split */
@@ -340,8 +356,34 @@ typedef struct MEMDATA {
     int   hadBom;             /* 1: the file read had a byte-order mark, so a save writes one again */
 } MEMDATA;
 
+/* ---- Syntax colouring ---- */
+
+/* SURROUNDSYMBOL.state: the constructs open at the start of a line. */
+#define QN_SURROUND_COMMENT     0x000F  /* a block comment (1) */
+#define QN_SURROUND_STRING      0x00F0  /* the id (1-4) of an open string */
+#define QN_SURROUND_TAG         0x0F00  /* the id (1-8) of an open tag */
+#define QN_SURROUND_OUTER       0xF000  /* the id (1-8) of an open first-layer block of double tags */
+#define QN_SURROUND_SYMBOL_SIZE 13      /* a string symbol of at most 12 bytes and its NUL */
+
+/* A line whose start state is known, so that a walk for the state at a
+   later line can start there. The library moves cacheOffset with the
+   record (CoordinationOffset); an edit at or above the line drops it. */
+typedef struct SURROUNDCHECKPOINT {
+    DWORD line;               /* 1-based, 0 = none */
+    DWORD cacheOffset;        /* that line's record */
+    WORD  state;              /* SURROUNDSYMBOL.state at its start */
+} SURROUNDCHECKPOINT;
+
 typedef struct SURROUNDSYMBOL {
-    WORD state;               /* comment, string and tag state carried into the next line */
+    WORD state;               /* QN_SURROUND_... open at the start of the line being coloured */
+    SURROUNDCHECKPOINT checkPoint[QN_PANE_COUNT];  /* per pane, a line before its top line */
+    SURROUNDCHECKPOINT checkPoint33;               /* at a multiple of 33 lines, for bracket matching */
+    /* the string definition opened last: its symbols (NUL-terminated) and id */
+    char  stringOpen[QN_SURROUND_SYMBOL_SIZE];
+    char  stringEscape[QN_SURROUND_SYMBOL_SIZE];
+    char  stringClose[QN_SURROUND_SYMBOL_SIZE];
+    char  stringOption[QN_SURROUND_SYMBOL_SIZE];
+    BYTE  stringId;           /* 1-4, 0 none */
 } SURROUNDSYMBOL;
 
 typedef struct PROCESSDATA {
@@ -371,10 +413,34 @@ static_assert(offsetof(SELECTDATA, startCol) == 16, "start column at 16");
 static_assert(offsetof(SELECTDATA, startLineLen) == 20, "start line length at 20");
 static_assert(offsetof(SELECTDATA, flags) == 24, "selection flags at 24");
 
+/* A colour run word: the run's colour pair and kind and the column where
+   it starts. A run of kind k normally uses pair k (text slot 2k,
+   background slot 2k + 1), so its low 12 bits are k * 130 + 1. */
+#define COLORRUN_BACK(w)     ((w) & 0x3F)          /* background slot, index into DrawColorTable */
+#define COLORRUN_TEXT(w)     (((w) >> 6) & 0x3F)   /* text slot */
+#define COLORRUN_KIND(w)     (((w) >> 12) & 0x1F)  /* QN_RUN_... */
+#define COLORRUN_COLUMN(w)   ((w) >> 17)           /* first column, 0-based byte */
+#define QN_COLOR_RUN_MAX     (QN_MAX_LINE_LENGTH + 1)  /* a run per byte of the longest line and the end word */
+/* Run kinds. */
+#define QN_RUN_TEXT          1   /* plain text */
+#define QN_RUN_SELECT        2   /* selected */
+#define QN_RUN_COMMENT       3   /* comments of every kind */
+#define QN_RUN_KEYWORD       4   /* a keyword; its pair is 4 + its colour (0-3) */
+#define QN_RUN_CUT_CHAR      10  /* the double-byte character that the comment column cuts */
+#define QN_RUN_MARK          11  /* visible TABs, blanks and line ends */
+#define QN_RUN_TAG           14  /* tag opening and closing symbols */
+#define QN_RUN_STRING        15  /* strings */
+#define QN_RUN_SAME_STR      17  /* occurrences of the marked text */
+#define QN_RUN_KEYWORD_KEPT  18  /* a keyword that stays coloured outside tags (pair 4 + colour) */
+
 typedef struct DRAWCOLOR {
     SELECTDATA select;        /* the active selection */
     BYTE  colorOn;            /* colouring is on for this file */
     BYTE  multiLineSyntax;    /* the keyword page has constructs that carry from line to line */
+    BYTE  pageChecked;        /* 1 once a keyword page was looked up for the file */
+    DWORD colorRunCount;      /* runs of the line coloured last, the end word not counted */
+    DWORD colorRun[QN_COLOR_RUN_MAX]; /* its runs in column order, run 0 at column 0, then the
+                                         end word, whose column is the line length + 1 */
 } DRAWCOLOR;
 
 /* Selecting with the mouse and the keyboard: the anchor that a drag or a
@@ -396,19 +462,123 @@ typedef struct SELECTWORK {
     int   pressPoint;         /* client point of a press inside the selection: x low, y high 16 bits */
 } SELECTWORK;
 
+/* ---- Search and replace ---- */
+
+/* One search-string entry of a history or a record. */
 typedef struct SCHSTR_STRC {
-    BYTE option;              /* option bits of the entry */
-    char str[261];            /* search or replacement text */
+    short length;                  /* bytes of text, 0 = empty entry, at most QN_SCH_INPUT_MAX */
+    char  text[QN_SCH_TEXT_SIZE];  /* Shift-JIS, NUL-terminated */
+    WORD  option;                  /* low byte: the SCHOPT_ bits that went with the text */
 } SCHSTR_STRC;
 static_assert(sizeof(SCHSTR_STRC) == 262, "a search text entry is 262 bytes");
+static_assert(offsetof(SCHSTR_STRC, text) == 2 && offsetof(SCHSTR_STRC, option) == 260,
+              "search entry fields at 0, 2 and 260");
 
+/* The option byte of a search. */
+#define SCHOPT_DIST      0x01  /* upper and lower case are distinguished */
+#define SCHOPT_LEFTWORD  0x02  /* the match begins at a word start */
+#define SCHOPT_RIGHTWORD 0x04  /* the match ends at a word end */
+#define SCHOPT_AIMAI     0x08  /* fuzzy: compared after fuzzy normalisation */
+#define SCHOPT_WILDCARD  0x10  /* the pattern is a wildcard pattern */
+#define SCHOPT_SHORTEST  0x20  /* a wildcard '*' takes the shortest text */
+#define SCHOPT_REGEXP    0x40  /* the pattern is a regular expression */
+#define SCHOPT_ALL       0x7F
+
+/* Scopes of the dialogs' searches. */
+#define SCHSCOPE_FILE    0
+#define SCHSCOPE_AREA    1     /* from the range-set line at or above the caret to the next one */
+#define SCHSCOPE_PROJECT 2     /* every file of the project, through the information window */
+
+/* The compiled wildcard pattern (CreateWildcardString), in a movable global
+   block: count piece words, each the piece's byte length in bits 0-14 and
+   in bit 15 the mark that a '*' follows it. The pattern text holds the
+   pieces, one separator byte between consecutive ones. */
+typedef struct WILDSTR_STRC {
+    WORD count;                         /* pieces, 1 to QN_WILD_MAX_PIECES */
+    WORD piece[QN_WILD_MAX_PIECES];
+} WILDSTR_STRC;
+#define WILD_STAR_MARK   0x8000
+#define WILD_LENGTH_MASK 0x7FFF
+
+/* A search run's worker: 1 when the run is over, 0 to be called again. */
+typedef int (*QN_RUN_WORKER)(void);
+
+/* The search record, one per process. The search bar, the finds and the
+   search-all run work on it. */
 typedef struct SEARCHSTR {
-    SCHSTR_STRC work;         /* the working entry */
+    DWORD wordFixed;                        /* 1 once workStr went into the history */
+    SCHSTR_STRC workStr;                    /* the working search word */
+    SCHSTR_STRC schHistory[QN_SCH_HISTORY]; /* newest first; entry 0 is the search bar's text and
+                                               its option byte the live one behind the toggles */
+    DWORD schScope;                         /* SCHSCOPE_ of the search dialog */
+    DWORD schMode;                          /* search bar: 0 the file, 1 the range */
+    /* the search-all run and the finds */
+    HANDLE hResultSlot;                     /* mailslot receiving the run's results */
+    BYTE  runOption;                        /* normalised option byte of the run */
+    WORD  reqProjectNo;                     /* information window that asked for the run */
+    char  runStr[QN_SCH_RUNSTR_SIZE];       /* the prepared pattern, NUL-terminated */
+    short runStrLen;                        /* its bytes */
+    DWORD lineOffset;                       /* cache offset of the run's line */
+    DWORD lineNo;                           /* the run's line */
+    DWORD topLineNo;                        /* the line the run began at */
+    DWORD matchCount;                       /* result lines sent */
+    QN_RUN_WORKER pfnSchWorker;
+    int   regColumn;                        /* 1-based column of the next regular-expression search */
+    int   regContinue;                      /* the next search continues behind a match */
+    HGLOBAL hWildPattern;                   /* WILDSTR_STRC of runStr, NULL none */
+    int   regErrCode;                       /* REGEXP_ERR_ of the run */
+    int   runStatus;                        /* 0 prepared, 1 ended, 2 regular-expression error */
+    DWORD shareFlag;                        /* search settings go to the project's other editors */
+    DWORD extFilterOn;                      /* a project search uses the file-type filter */
+    BYTE  extCount;                         /* entries of extHistory, at most QN_EXT_HISTORY */
+    char  extHistory[QN_EXT_HISTORY][QN_EXT_FILTER_SIZE]; /* newest first */
+    DWORD attachThreadId;                   /* activation state of the messaging */
+    int   pendingSch;                       /* a search request waits to be run */
 } SEARCHSTR;
+static_assert(offsetof(SEARCHSTR, workStr) == 4, "working word at 4");
+static_assert(offsetof(SEARCHSTR, schHistory) == 266, "search history at 266");
+static_assert(offsetof(SEARCHSTR, schScope) == 5508 && offsetof(SEARCHSTR, schMode) == 5512,
+              "scope and mode behind the history");
+static_assert(offsetof(SEARCHSTR, runStr) == 5524 && offsetof(SEARCHSTR, runStrLen) == 6038,
+              "prepared pattern and its length");
 
+/* The replace record; g_confirmRep has the same layout. */
 typedef struct REPLACESTR {
-    SCHSTR_STRC replace;      /* the replacement text */
+    DWORD firstRep;                         /* confirm-replace: the first replacement has no record yet */
+    DWORD undoStarted;                      /* 1 while the run's undo record or group is not begun */
+    BYTE  option;                           /* SCHOPT_ bits */
+    DWORD scope;                            /* SCHSCOPE_ */
+    WORD  matchLen;                         /* confirm-replace: bytes of the selected match */
+    short lenDiff;                          /* replacement length minus match length */
+    WORD  schLen;                           /* bytes of schStr, the prepared search text */
+    WORD  repLen;                           /* bytes of repStr */
+    char  schStr[QN_SCH_TEXT_SIZE];
+    char  repStr[QN_SCH_TEXT_SIZE];
+    HGLOBAL hWildPattern;                   /* WILDSTR_STRC of schStr, NULL none */
+    char  schInput[QN_SCH_INPUT_SIZE];      /* the texts as typed */
+    char  repInput[QN_SCH_INPUT_SIZE];
+    HANDLE hResultSlot;                     /* mailslot of the run's result lines */
+    WORD  reqProjectNo;                     /* information window that asked for the run */
+    DWORD lineOffset;                       /* the run position */
+    DWORD lineNo;
+    DWORD column;
+    DWORD undoRecordBegun;                  /* the replace-all undo record has been begun */
+    HGLOBAL hPendingLine;                   /* a result line not yet sent, NULL none */
+    DWORD pendingLen;
+    DWORD startLine;
+    DWORD sentLines;
+    QN_RUN_WORKER pfnRepWorker;
+    int   runStatus;
+    DWORD repCount;
+    int   regColumn;
+    DWORD lastLineSent;
+    int   regContinue;
+    DWORD shareFlag;                        /* replace settings go to the project's other editors */
+    DWORD extFilterOn;
 } REPLACESTR;
+static_assert(offsetof(REPLACESTR, option) == 8 && offsetof(REPLACESTR, scope) == 12, "option and scope");
+static_assert(offsetof(REPLACESTR, schLen) == 20 && offsetof(REPLACESTR, schStr) == 24 &&
+              offsetof(REPLACESTR, repStr) == 282, "search and replacement texts");
 
 /* The records handed to QLNTetc, in the order it receives them. */
 typedef struct QN_STRUCT_POINTERS {

@@ -550,6 +550,15 @@ static inline DWORD GetKeywordPageNext(const KEYWORDPAGE *page, DWORD limit, DWO
     return next >= QN_KEYWORD_PAGE_HEAD_SIZE && next < offset ? next : 0;
 }
 
+/* The part number of a keyword node: 0 for a keyword of one word, 1-8 for a
+   part of several. The eighth part has no room in the three bits and reads
+   0 there; the several-parts flag tells it from a keyword of one word. */
+static inline int GetKeywordPartNumber(const KEYWORDNODE *node)
+{
+    int part = node->kind & QN_KWK_PART_MASK;
+    return part == 0 && (node->flags & QN_KWF_MULTI_PART) ? QN_KEYWORD_PARTS_MAX : part;
+}
+
 /* The stored text of the keyword node (one word or one part) at offset, and
    its length in *length; NULL unless the node and both its texts (of one
    length, 1-100 bytes) lie in the used part. The text as written follows
@@ -559,7 +568,7 @@ static inline const char *GetKeywordNodeText(const KEYWORDPAGE *page, DWORD limi
     const KEYWORDNODE *node = (const KEYWORDNODE *)GetKeywordPageNode(page, limit, offset, offsetof(KEYWORDNODE, text));
     if (node == NULL)
         return NULL;
-    DWORD at = offset + ((node->kind & QN_KWK_PART_MASK) ? offsetof(KEYWORDPARTNODE, text) : offsetof(KEYWORDNODE, text));
+    DWORD at = offset + (GetKeywordPartNumber(node) ? offsetof(KEYWORDPARTNODE, text) : offsetof(KEYWORDNODE, text));
     int n = GetKeywordPageTextLength(page, limit, at, QN_KEYWORD_TEXT_MAX);
     if (n <= 0 || GetKeywordPageTextLength(page, limit, at + (DWORD)n + 1, n) != n)
         return NULL;
@@ -574,13 +583,14 @@ static inline DWORD GetKeywordNextPart(const KEYWORDPAGE *page, DWORD limit, DWO
 {
     const KEYWORDPARTNODE *node =
         (const KEYWORDPARTNODE *)GetKeywordPageNode(page, limit, offset, offsetof(KEYWORDPARTNODE, text));
-    if (node == NULL || (node->kind & QN_KWK_PART_MASK) == 0 || (node->kind & QN_KWK_LAST_PART) ||
+    if (node == NULL || GetKeywordPartNumber((const KEYWORDNODE *)node) == 0 || (node->kind & QN_KWK_LAST_PART) ||
         node->nextPart < offsetof(KEYWORDPARTNODE, text))
         return 0;
     DWORD at = node->nextPart - offsetof(KEYWORDPARTNODE, text);
     const KEYWORDPARTNODE *part =
         (const KEYWORDPARTNODE *)GetKeywordPageNode(page, limit, at, offsetof(KEYWORDPARTNODE, text));
-    if (at <= offset || part == NULL || (part->kind & QN_KWK_PART_MASK) != (node->kind & QN_KWK_PART_MASK) + 1)
+    if (at <= offset || part == NULL ||
+        GetKeywordPartNumber((const KEYWORDNODE *)part) != GetKeywordPartNumber((const KEYWORDNODE *)node) + 1)
         return 0;
     return at;
 }

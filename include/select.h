@@ -54,6 +54,10 @@ int RedrawChangedSelectLine(int pane, const SELECTDATA *oldSelect, const SELECTD
    QN_MAX_LINE_LENGTH bytes (also when nothing is selected), else 0. */
 int CheckSelectJoinLength(void);
 
+/* The current text of a line (its newline included): its node's when a
+   window holds it, else its record's, valid until the next few record
+   lookups. 1, or 0 when the line does not exist or cannot be read. */
+int GetSelectLineText(DWORD line, const BYTE **text, WORD *length);
 /* Bytes of the selected text; 0 when the selection is not active or its
    lines cannot be read. */
 DWORD GetSelectStrSize(const SELECTDATA *selection);

@@ -168,9 +168,20 @@ int FindFreeUntitledPath(char *path, int size, int ownEditorNo);
 /* Frees record number instanceNo, left by an editor that ended without
    removing it. 1, or 0 when it cannot be reached. */
 int FreeStaleFileNameMMFile(int instanceNo);
+/* Calls visit for every record in use (as many as page 0 counts, each
+   holding a path of its length and its own number), under the main mutex
+   with the tables mapped: visit must not use the tables' functions. The
+   sum of visit's results. */
+int ForEachEditorMMFile(int (*visit)(const FILENAMEDATA *record, void *context), void *context);
 int SetModifyFlagMMFile(void);
 /* After the edited file got a new name (TmpFile.fullPath). */
 int ChangeFileNameMMFile(void);
+/* This instance moves to project group project: AppData.projectNo and its
+   file-name record name it, and the entry it leaves is freed when no other
+   instance uses it. 1; 0 when the number lies beyond the project page
+   (nothing changes) or the record cannot be reached (AppData.projectNo
+   changes all the same). */
+int SetOwnProjectMMFile(int project);
 /* The first free project entry, or the count when none is free; -1 when
    the project page cannot be read. */
 int GetFreeProjectIndex(void);

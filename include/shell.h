@@ -77,6 +77,9 @@ int SetNewFileName(HINSTANCE module, STARTUP_ARGS *args);
 /* Shows text in the message pane; timed texts are cleared after 5 seconds.
    NULL or a text of QN_STATUS_TEXT_SIZE bytes or more is ignored. Returns 0. */
 int SetStatusText(const char *text, int timed);
+/* Shows string-table entry id (at most 128 bytes) timed; with beep the
+   refusal beep too. Returns 0. */
+int SetStatusMsgFromResource(UINT id, int beep);
 /* Refreshes the pane of the undo log's remaining space ("%d%%", "***%" while
    recording is off); reset forgets the text shown last. */
 void SetStatusUndoRest(int reset);
@@ -94,6 +97,8 @@ void ShowModifiedState(void);
 #define CMDGUARD_R       0x0004  /* refused while this editor records the macro */
 #define CMDGUARD_R_ANY   0x0008  /* refused while any editor records it */
 #define CMDGUARD_C       0x0010  /* the status message is cleared */
+#define CMDGUARD_W       0x0020  /* a search-word collection ends, its word committed */
+#define CMDGUARD_W_KEEP  0x0200  /* a search-word collection ends, its word not committed */
 #define CMDGUARD_O       0x0040  /* nothing in a read-only document */
 #define CMDGUARD_S       0x0080  /* a selection only sends the caret to its start */
 #define CMDGUARD_V       0x0100  /* refused while the caret is off the screen */
@@ -308,6 +313,12 @@ int MakeMainWindowTitle(char *out, int size, const FILEPATH *path, int modified)
 /* Gives the frame the title of TmpFile.filePath; 1 when it changed, 0 when
    it was already right or the document has no name yet. */
 int SetMainWindowTitle(void);
+/* A close is in progress (the frame's close or the information window's
+   request, while they save), and bookmark data were handed to the
+   information window while closing: the frame then stays until its
+   "@SAVEMJDATA_OK@". */
+extern int g_closing;
+extern int g_closeWaitSave;
 /* Releases what the process holds, in the order the frame's end requires;
    releaseEntry 1 removes this editor's file-name record from the shared
    table. An editor that handed its file over gives back only its own

@@ -150,6 +150,25 @@ int CloseEditFile(void);
    (fileerror.cpp). */
 void ShowFileErrorMessage(int code);
 
+/* ---- Word motions and the bracket search (wordmove.cpp, kakkosearch.cpp) ---- */
+
+/* NEXTWORD: the caret moves behind the run of characters it stands on, or
+   from a line end behind the next line's indent. PREVWORD: to the first
+   byte of the run before it, or from column 1 onto the end of the line
+   above (behind its text when that ends in blanks). 1 moved, -1 nothing
+   to do, 0 without a caret line or when a line cannot be loaded. */
+int MoveNextWord(void);
+int MovePrevWord(void);
+/* The partner of the bracket at the caret (the byte before the caret with
+   bracketBeforeCaret, else the one under it), forward from an opening
+   bracket or backward from a closing one, over at most maxLines lines when
+   maxLines > 0; brackets in comments and strings do not count. 1 found
+   (KAKKOMARK filled, both lines repainted), 0 none (the highlight
+   cleared), -1 when the caret's byte is not that bracket or stands in a
+   comment or string (the highlight stays). */
+int SearchKakkoPair(BYTE openChar, BYTE closeChar, int bracketBeforeCaret, int maxLines);
+int SearchKakkoPairBack(BYTE closeChar, BYTE openChar, int bracketBeforeCaret, int maxLines);
+
 /* ---- Line nodes and pane windows (linedata.cpp) ---- */
 
 /* Buffer size for a text of length bytes: 128, 512, 1024, 2048, 8192,

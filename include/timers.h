@@ -97,6 +97,12 @@ void KillMailslotTimer(void);
 /* Timer 7, re-arm: clears the status message five seconds after the last
    timed one. */
 UINT_PTR SetStatusMsgTimer(HWND window);
+/* Timer 13, re-arm, on the window passed: the queued bookmark deletions. */
+void SetDeleteMarkJumpTimer(HWND window);
+/* Timers 14 and 15, re-arm, on the frame: the re-send queues of the own
+   and of other projects' information windows. */
+void SetSendInfoWinQueueTimer(void);
+void SetSendDiffInfoWinQueueTimer(void);
 /* Timer 2, only if idle, on the line-number pane passed: the next step of
    a drag of whole lines past the pane's edge. */
 UINT_PTR SetLineNumSelScrollTimer(HWND lineNum);

@@ -250,16 +250,117 @@ int OnPaneInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
    waiting lead byte), 0 when it was refused or ignored. */
 int InputCharToEdit(HWND window, BYTE ch, int typed);
 
-/* ---- Carried comment and string state (surround.cpp) ---- */
+/* ---- Syntax colouring (colorpage.cpp, colorline.cpp, colorrun.cpp) ----
+   A line is coloured into DRAWCOLOR.colorRun from the keyword page of the
+   file's extension, starting in SURROUNDSYMBOL.state (the constructs open
+   at its start), which then holds the state at the next line's start. */
 
-/* The comment, string and tag state carried out of a line's end, as the
-   colouring computes it; the repaint rule compares it before and after an
-   edit. */
-WORD GetLineEndSurround(const LINEDATA_STRC *node);
+/* The key of the file's keyword page into key (QN_EXT_KEY_SIZE bytes):
+   APPDATA.dummyExt when set, else the extension, with ":" and
+   APPDATA.extIdent when an identifier other than "/NASI/" (the plain page)
+   is set. 0 (key empty) when the file
+   has no extension or the key is too long for any page. */
+int GetKeywordPageKey(char *key);
+/* Makes the file's keyword page the current one (key, when given, gets its
+   key) and returns DRAWCOLOR.colorOn: colouring is switched off for the
+   file when no page has the key. Cheap while the page stays mapped, unless
+   reload asks for it to be taken again. */
+int SelectKeywordPage(char *key, int reload);
+/* The page is to be taken again at the next selection (after it changed). */
+void RenewColorPage(void);
+/* Colours one visible row of pane: keywords, comments, strings, tags, the
+   selection and the visible blanks. Returns the scanner's result word. */
+DWORD MakeColorRunOfPaneLine(int pane, const LINEDATA_STRC *node);
+/* Colours a line's comments, strings and tags only, for the bracket search. */
+DWORD MakeColorRunOfStr(const BYTE *text, int length);
+DWORD MakeColorRunOfLineData(const LINEDATA_STRC *node);
 /* Advances SURROUNDSYMBOL.state over one line of text (its newline
-   included) and returns the scanner's result word; nothing changes while
-   colouring is off. */
+   included) without keeping runs; returns the scanner's result word.
+   Nothing changes while colouring is off or nothing carries. */
 DWORD UpdateSurroundState(const BYTE *text, int length);
+/* The occurrences of text (length bytes) in the row of node just coloured
+   by MakeColorRunOfPaneLine become kind 17 where they are not selected,
+   as the same-text settings say. */
+void MarkSameStrInLine(int pane, const LINEDATA_STRC *node, const char *text, int length);
+/* The kind of the run holding column (0-based) in DRAWCOLOR.colorRun. */
+int GetColorKindAt(int column);
+
+/* ---- Colour items (coloritems.cpp) ---- */
+
+#define QN_COLOR_ITEM_COUNT 17      /* items behind the leading "未定義" row */
+#define QN_COLOR_ITEM_TEXT  0x001   /* the item's text colour can be chosen */
+#define QN_COLOR_ITEM_BACK  0x100   /* its background colour can be chosen */
+typedef struct COLORITEM {
+    const char *name;         /* shown by the colour dialog */
+    WORD flags;               /* QN_COLOR_ITEM_... */
+} COLORITEM;
+/* "未定義", then items 0-16 in the dialog's order. */
+extern const COLORITEM ColorItemTable[QN_COLOR_ITEM_COUNT + 1];
+/* The DrawColorTable slot of item 0-16: its text slot, or with background
+   its background slot; -1 for no item. */
+int GetColorSlotIndex(int item, int background);
+
+/* ---- The carried state at any line (surround.cpp) ---- */
+
+/* SURROUNDSYMBOL as a new document starts it: state 0, no checkpoint. */
+void ResetSurroundSymbol(void);
+/* SURROUNDSYMBOL.state := the state at the start of a line, walked to from
+   the nearest of the index's saved states and a checkpoint: the active
+   pane's, pane's, or the 33-line one. 0 at line 1 and while nothing carries. */
+void SetSurroundStateOfLineNo(DWORD line);
+void SetSurroundStateOfLineData(int pane, const LINEDATA_STRC *node);
+void SetSurroundStateOfLineNo33(DWORD line);
+void SetSurroundStateOfLineData33(const LINEDATA_STRC *node);
+/* Before a paint of pane: its checkpoint moves to its PANEVIEW.topLine - 1
+   rounded down to the wheel's step (at least line 1). 1 moved, -1 nothing
+   to do, 0 when the text does not reach the line (no checkpoint then). */
+int UpdateSurroundCheckPointPane(int pane);
+/* The 33-line checkpoint moves to line rounded down to a multiple of 33
+   (line 1 below 33). Results as above. */
+int UpdateSurroundCheckPoint33(DWORD line);
+/* After an edit at line: every checkpoint at that line or below is dropped. */
+void ClampSurroundCheckPoints(DWORD line);
+/* Scans count lines from the record at *offset (their loaded nodes'
+   texts first; MARGEDATA's offset list must be current), advancing
+   SURROUNDSYMBOL.state; *offset becomes the record after them, 0 at the
+   text's end. 0 when a record cannot be had. */
+int WalkSurroundLines(DWORD *offset, DWORD count);
+/* The state carried out of a line's end; the repaint rule of editing
+   compares it before and after an edit. */
+WORD GetLineEndSurround(const LINEDATA_STRC *node);
+
+/* ---- Bracket and same-text highlights (kakko.cpp) ---- */
+
+/* The highlighted bracket pair. */
+typedef struct KAKKOMARK {
+    int col;                  /* 1-based column of the bracket at (or just before) the caret */
+    int line;                 /* its line */
+    int partnerCol;           /* 1-based column of its partner */
+    int partnerLine;
+    int searchCol;            /* caret column less beforeCaret when the pair was found */
+    int searchLine;           /* caret line then */
+    int on;                   /* a pair is highlighted */
+    int beforeCaret;          /* 1: the bracket stands before the caret (just typed); 0: under it */
+} KAKKOMARK;
+extern KAKKOMARK g_kakkoMark;
+
+/* The bracket timer's work: ch is the bracket at the caret (beforeCaret 0)
+   or just typed before it (beforeCaret 1); its partner is searched within
+   the common settings' line limit, and a character that is no bracket
+   clears the highlight. The search's result (textstore.h). */
+int MarkKakkoPair(BYTE ch, int beforeCaret);
+/* Ends the highlight: without force only once the caret has left the
+   bracket. 1 ended (both lines repainted), 0 kept, -1 nothing highlighted. */
+int ClearKakkoHighlight(int force);
+/* For a paint of pane: the confirmed one-line selection text whose
+   occurrences the rows mark (NULL when none, *length its bytes). Another
+   selection text becomes the pending one, and *restartTimer is 1 when the
+   same-text timer is to be started again (a paint of the active pane). */
+const char *GetSameStrOfPaint(int pane, int *length, int *restartTimer);
+/* The same-text timer's work: the pending text is confirmed when the
+   one-line selection still holds it, and the panes are repainted. 1 when
+   confirmed, else 0. */
+int ConfirmSameStr(void);
 
 LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* The pane's non-input messages (panewindow.cpp): WM_CREATE sets its

@@ -1,7 +1,7 @@
 /* The information window as the editor starts and reaches it: the two
    command lines "Sidecar.exe" is started with, the kept write handle to the
-   own project's mailslot with its "@TEST@" probe, the bounded wait for that
-   mailslot after a start, and the notice of a refused start. The program
+   own project's mailslot with its "@TEST@" probe and the writes through
+   it, and the bounded wait for that mailslot after a start. The program
    is not part of this editor and may be missing or slow, so nothing here
    waits without a bound and no failure here ends the editor; the callers
    decide what a 0 means. No message box here. */
@@ -13,10 +13,6 @@
 
 #define QN_INFOWIN_EXE        "Sidecar.exe"
 #define QN_INFOWIN_RETRY_MS   100
-#define QN_NOTICE_PAUSE_MS    50   /* lets the window read a last notice before we go on or end */
-
-static const char kTestMessage[] = "@TEST@";
-
 /* The short form of path into out (size bytes), its long form when no
    short form can be had. 0 when neither fits. */
 static int CopyShortPath(char *out, int size, const char *path)
@@ -125,20 +121,8 @@ int OpenInfoWinMailslot(void)
 {
     if (ProcessData.hInfoMailslot != NULL)
         return 1;
-    char name[QN_MAILSLOT_NAME_SIZE];
-    if (!MakeInfoWinMailslotName(name, sizeof(name), AppData.projectNo))
-        return 0;
-    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    DWORD written = 0;
-    if (!WriteFile(h, kTestMessage, sizeof(kTestMessage), &written, NULL) || written != sizeof(kTestMessage)) {
-        CloseHandle(h);
-        return 0;
-    }
-    ProcessData.hInfoMailslot = h;
-    return 1;
+    ProcessData.hInfoMailslot = OpenDifferentInfoWinMailslot(AppData.projectNo);
+    return ProcessData.hInfoMailslot != NULL;
 }
 
 int WaitInfoWinMailslot(DWORD timeoutMs)
@@ -160,24 +144,31 @@ void CloseInfoWinMailslotKept(void)
     ProcessData.hInfoMailslot = NULL;
 }
 
-int SendCantOpenInfoWin(void)
+int WriteInfoWinMailslot(const char *text, int bytes)
 {
-    static const char kCantOpen[] = "@CANTOPEN@";
-    if (!SendInfoWinMailslotOnce(AppData.projectNo, kCantOpen, sizeof(kCantOpen)))
+    if (!OpenInfoWinMailslot())
         return 0;
-    Sleep(QN_NOTICE_PAUSE_MS);
-    return 1;
+    if (WriteMailslot(ProcessData.hInfoMailslot, text, bytes))
+        return 1;
+    CloseInfoWinMailslotKept();
+    return 0;
 }
 
-int SendClosedInfoWin(void)
+/* The own project number, or a negative one, names the kept handle. */
+static int IsOwnProject(int projectNo)
 {
-    char text[QN_MAILSLOT_TEXT_SIZE];
-    int n = _snprintf(text, sizeof(text), "%s %d", "@CLOSED@", AppData.fileId);
-    if (n <= 0 || n >= (int)sizeof(text) || !OpenInfoWinMailslot())
-        return 0;
-    DWORD written = 0;
-    if (!WriteFile(ProcessData.hInfoMailslot, text, (DWORD)n + 1, &written, NULL) || written != (DWORD)n + 1)
-        return 0;
-    Sleep(QN_NOTICE_PAUSE_MS);
-    return 1;
+    return projectNo < 0 || projectNo == (int)AppData.projectNo;
+}
+
+HANDLE GetInfoWinMailslot(int projectNo)
+{
+    if (!IsOwnProject(projectNo))
+        return OpenDifferentInfoWinMailslot(projectNo);
+    return OpenInfoWinMailslot() ? ProcessData.hInfoMailslot : NULL;
+}
+
+void CloseInfoWinMailslot(int projectNo, HANDLE handle)
+{
+    if (handle != NULL && !(IsOwnProject(projectNo) && handle == ProcessData.hInfoMailslot))
+        CloseHandle(handle);
 }

@@ -4,9 +4,11 @@
    the first message ends the start-up serialisation; an information window
    that never writes must not hold the next editor back either, so the
    start-up mutex is also let go once QN_INFOWIN_WAIT_MS have passed
-   without a message. The actions of the messages belong to the dispatcher;
-   until it takes them, a read message is only checked and dropped. Never
-   blocks: the slot's read time-out is 0. */
+   without a message. The size of the next message is taken as the
+   unsigned number it is, so a message of 32 KB or more is read (and, when
+   larger than any the protocol writes, dropped) instead of blocking the
+   slot. The actions of the messages are the dispatcher's. Never blocks:
+   the slot's read time-out is 0. */
 #include <stdlib.h>
 #include <string.h>
 #include "messaging.h"
@@ -33,22 +35,38 @@ void StopMailslotPolling(void)
     KillMailslotTimer();
 }
 
-int ReadMailslotMessage(DWORD size)
+/* Reads the next message, which must be size bytes, into a buffer of
+   bytes bytes; NULL when it cannot be read. A read that does not give the
+   whole message counts as nothing read. */
+static char *ReadMessageBytes(DWORD size, DWORD bytes, DWORD *got)
 {
-    DWORD bytes = size + QN_MAILSLOT_READ_EXTRA > QN_MAILSLOT_READ_MIN ? size + QN_MAILSLOT_READ_EXTRA
-                                                                      : QN_MAILSLOT_READ_MIN;
     char *text = (char *)calloc(bytes, 1);
     if (text == NULL)
-        return 1;
+        return NULL;
+    *got = 0;
+    if (!ReadFile(AppData.hMailslot, text, size, got, NULL) || *got > size) {
+        free(text);
+        return NULL;
+    }
+    text[*got] = 0;
+    return text;
+}
+
+int ReadMailslotMessage(DWORD size)
+{
+    /* A message the protocol never writes is still taken out of the slot,
+       so the next one is not held up behind it. */
+    int oversize = size > QN_MAILSLOT_MESSAGE_MAX;
+    DWORD bytes = oversize ? size + 1
+                           : (size + QN_MAILSLOT_READ_EXTRA > QN_MAILSLOT_READ_MIN ? size + QN_MAILSLOT_READ_EXTRA
+                                                                                  : QN_MAILSLOT_READ_MIN);
     DWORD got = 0;
-    if (ReadFile(AppData.hMailslot, text, size, &got, NULL) && got <= size)
-        text[got] = 0;
-    else
-        text[0] = 0;
-    /* A text that does not start with an at-sign is no message; "@TEST@" and
-       the keywords the dispatcher does not take yet do nothing. */
+    char *text = ReadMessageBytes(size, bytes, &got);
+    if (text == NULL)
+        return -1;
+    int alive = oversize || DispatchMailslotMessage(text, got);
     free(text);
-    return 1;
+    return alive;
 }
 
 /* 1 while a message waits, with its size; 0 when none, or when the slot
@@ -57,13 +75,9 @@ static int PeekMailslot(DWORD *size, int *failed)
 {
     DWORD next = 0;
     *failed = !GetMailslotInfo(AppData.hMailslot, NULL, &next, NULL, NULL);
-    if (*failed)
+    if (*failed || next == MAILSLOT_NO_MESSAGE || next == 0)
         return 0;
-    /* The size is taken as a signed 16-bit value: -1 and 0 mean none. */
-    short signedSize = (short)(WORD)next;
-    if (next == MAILSLOT_NO_MESSAGE || signedSize <= 0)
-        return 0;
-    *size = (DWORD)(WORD)signedSize;
+    *size = next;
     return 1;
 }
 
@@ -76,8 +90,11 @@ void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD ti
     int failed = 0;
     while (PeekMailslot(&size, &failed)) {
         ReleaseStartErrorMutex();
-        if (!ReadMailslotMessage(size))
+        int read = ReadMailslotMessage(size);
+        if (read == 0)
             return;
+        if (read < 0)
+            break;  /* a message that cannot be read now is tried again at the next tick */
     }
     if (failed) {
         char error[512];
@@ -87,6 +104,8 @@ void CALLBACK MailslotTimerProc(HWND window, UINT message, UINT_PTR id, DWORD ti
     }
     if (GetTickCount() - s_pollStartTick >= QN_INFOWIN_WAIT_MS)
         ReleaseStartErrorMutex();
+    if (!EndOverdueInfoWinWaits())
+        return;
     SetMailslotTimer(window);
 }
 

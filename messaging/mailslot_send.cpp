@@ -1,7 +1,13 @@
-/* The own mailslot of an editor and the one-write senders to other
-   editors and to information windows. A message is written with one
-   WriteFile of its length; a write that does not move every byte counts
-   as failed. The polling of the own slot is the timer module's. */
+/* The mailslot channels: the names of the editors' and the information
+   windows' slots, the creation of the own slot, and the handles opened
+   for one message (or one pass over a queue) to another editor or to
+   another project's information window. Every newly opened handle first
+   takes "@TEST@", so a slot that opens but takes nothing counts as
+   unreachable. A message is written with one WriteFile of its length; a
+   write that does not move every byte counts as failed. The kept handle
+   of the own information window is infowin.cpp's; the polling of the own
+   slot is mailslot_poll.cpp's. */
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 #include "messaging.h"
@@ -9,7 +15,10 @@
 #include "shell.h"
 #include "qlntetc.h"
 
-#define QN_MAILSLOT_TRIES 100
+#define QN_MAILSLOT_TRIES    100
+#define QN_MAILSLOT_RETRY_MS 100
+
+static const char kTestMessage[] = QN_KW_TEST;
 
 static int MakeSlotName(char *out, int size, char kind, int number)
 {
@@ -41,11 +50,11 @@ int CreateEditorMailslot(int editorNo)
     for (int tries = 0; tries < QN_MAILSLOT_TRIES; tries++) {
         HANDLE h = CreateMailslotA(name, 0, 0, NULL);
         if (h != INVALID_HANDLE_VALUE) {
-            AppData.hMailslot = h;  /* the timer module polls it from here on */
+            AppData.hMailslot = h;  /* polled from the frame's start on */
             return 1;
         }
         if (tries + 1 < QN_MAILSLOT_TRIES)
-            Sleep(100);
+            Sleep(QN_MAILSLOT_RETRY_MS);
     }
     char text[QN_MAILSLOT_NAME_SIZE + 32];
     char error[512];
@@ -61,14 +70,44 @@ int CreateEditorMailslot(int editorNo)
 
 static HANDLE OpenSlot(const char *name)
 {
-    return CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
+    return h == INVALID_HANDLE_VALUE ? NULL : h;
+}
+
+int WriteMailslot(HANDLE handle, const char *text, int bytes)
+{
+    DWORD written = 0;
+    return handle != NULL && bytes > 0 && WriteFile(handle, text, (DWORD)bytes, &written, NULL) &&
+           written == (DWORD)bytes;
+}
+
+/* The slot of name opened and probed; NULL when either fails. */
+static HANDLE OpenSlotProbed(const char *name)
+{
+    HANDLE h = OpenSlot(name);
+    if (h == NULL || WriteMailslot(h, kTestMessage, sizeof(kTestMessage)))
+        return h;
+    CloseHandle(h);
+    return NULL;
+}
+
+HANDLE OpenEditorMailslot(int editorNo)
+{
+    char name[QN_MAILSLOT_NAME_SIZE];
+    return MakeEditorMailslotName(name, sizeof(name), editorNo) ? OpenSlotProbed(name) : NULL;
+}
+
+HANDLE OpenDifferentInfoWinMailslot(int projectNo)
+{
+    char name[QN_MAILSLOT_NAME_SIZE];
+    return MakeInfoWinMailslotName(name, sizeof(name), projectNo) ? OpenSlotProbed(name) : NULL;
 }
 
 static int CanOpenSlot(const char *name)
 {
     HANDLE h = OpenSlot(name);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == NULL)
         return 0;
     CloseHandle(h);
     return 1;
@@ -86,54 +125,42 @@ int CanOpenInfoWinMailslot(int projectNo)
     return MakeInfoWinMailslotName(name, sizeof(name), projectNo) && CanOpenSlot(name);
 }
 
-static int WriteSlotOnce(const char *name, const char *message, int length)
+/* Writes to a handle opened for this one message, then closes it. */
+static int WriteOnce(HANDLE h, const char *message, int length)
 {
-    HANDLE h = OpenSlot(name);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == NULL)
         return 0;
-    DWORD written = 0;
-    int whole = WriteFile(h, message, (DWORD)length, &written, NULL) && written == (DWORD)length;
+    int whole = WriteMailslot(h, message, length);
     CloseHandle(h);
     return whole;
 }
 
 int SendEditorMailslot(int editorNo, const char *message, int length)
 {
-    char name[QN_MAILSLOT_NAME_SIZE];
-    return MakeEditorMailslotName(name, sizeof(name), editorNo) && WriteSlotOnce(name, message, length);
+    return WriteOnce(OpenEditorMailslot(editorNo), message, length);
 }
 
 int SendInfoWinMailslotOnce(int projectNo, const char *message, int length)
 {
-    char name[QN_MAILSLOT_NAME_SIZE];
-    return MakeInfoWinMailslotName(name, sizeof(name), projectNo) && WriteSlotOnce(name, message, length);
+    return WriteOnce(OpenDifferentInfoWinMailslot(projectNo), message, length);
 }
 
-/* keyword, a and b as "%s %d %d", written with its NUL by send. */
-static int SendNotice(int (*send)(int, const char *, int), int to, const char *keyword, int a, int b)
+int FormatMailslotTextV(char *out, int size, const char *format, va_list args)
 {
-    char text[QN_MAILSLOT_TEXT_SIZE];
-    int n = _snprintf(text, sizeof(text), "%s %d %d", keyword, a, b);
-    return n > 0 && n < (int)sizeof(text) && send(to, text, n + 1);
+    if (size <= 0)
+        return 0;
+    int n = _vsnprintf(out, (size_t)size, format, args);
+    if (n >= 0 && n < size)
+        return n + 1;
+    out[0] = 0;
+    return 0;
 }
 
-/* The frame goes out of sight while the other editor comes to the front. */
-static void HideFrameForHandOver(void)
+int FormatMailslotText(char *out, int size, const char *format, ...)
 {
-    RECT r;
-    if (AppData.hFrame == NULL || !GetWindowRect(AppData.hFrame, &r))
-        return;
-    SetWindowPos(AppData.hFrame, NULL, -(r.right - r.left) - 1, -(r.bottom - r.top) - 1, 10, 10, SWP_NOZORDER);
-    ShowWindow(AppData.hFrame, SW_SHOW);
-}
-
-int SendInstActive(int editorNo)
-{
-    HideFrameForHandOver();
-    return SendNotice(SendEditorMailslot, editorNo, "@INSTACTIVE@", (int)GetCurrentThreadId(), AppData.editorNo);
-}
-
-int SendActiveInfoWin(int projectNo)
-{
-    return SendNotice(SendInfoWinMailslotOnce, projectNo, "@ACTIVE@", AppData.editorNo, (int)GetCurrentThreadId());
+    va_list args;
+    va_start(args, format);
+    int bytes = FormatMailslotTextV(out, size, format, args);
+    va_end(args);
+    return bytes;
 }

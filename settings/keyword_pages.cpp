@@ -74,8 +74,7 @@ static int IsKeywordNodeSound(const KEYWORDPAGE *page, DWORD limit, DWORD at)
     if (GetKeywordNodeText(page, limit, at, &n) == NULL)
         return 0;
     const KEYWORDNODE *node = (const KEYWORDNODE *)((const BYTE *)page + at);
-    int part = node->kind & QN_KWK_PART_MASK;
-    return part == 0 || (node->kind & QN_KWK_LAST_PART) || GetKeywordNextPart(page, limit, at) != 0;
+    return GetKeywordPartNumber(node) == 0 || (node->kind & QN_KWK_LAST_PART) || GetKeywordNextPart(page, limit, at) != 0;
 }
 
 static int IsStringDefSound(const KEYWORDPAGE *page, DWORD limit, DWORD at)

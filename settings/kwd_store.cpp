@@ -259,7 +259,7 @@ static void WriteKeywordNodes(KEYWORDPAGE *page, const KWDPART *parts, int count
         head->kind = (BYTE)(kind << QN_KWK_KIND_SHIFT);
         if (count > 1) {
             head->flags = (BYTE)(QN_KWF_MULTI_PART | (parts[i].blankNext ? QN_KWF_BLANK_NEXT : 0));
-            head->kind |= (BYTE)((i + 1) | (i == count - 1 ? QN_KWK_LAST_PART : 0));
+            head->kind |= (BYTE)(((i + 1) & QN_KWK_PART_MASK) | (i == count - 1 ? QN_KWK_LAST_PART : 0));
             if (previous != NULL)
                 previous->nextPart = at + offsetof(KEYWORDPARTNODE, text);
             previous = (KEYWORDPARTNODE *)node;

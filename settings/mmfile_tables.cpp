@@ -308,6 +308,26 @@ int SearchFileNameMMFile(const char *path, int *instanceNo)
     return 0;
 }
 
+int ForEachEditorMMFile(int (*visit)(const FILENAMEDATA *record, void *context), void *context)
+{
+    int took = WaitMMFileMutex();
+    MMFILEHEADER *head = MapHeader();
+    FILENAMETABLE *table = head != NULL && CheckMMFileHeader(head) ? MapFileNameTable() : NULL;
+    int count = table != NULL ? head->slotCount : 0;
+    int visited = 0;
+    for (int i = 0, seen = 0; i < QN_FILENAME_SLOT_MAX && seen < count; i++) {
+        const FILENAMEDATA *r = &table->record[i];
+        if (r->pathLength == 0)
+            continue;
+        seen++;
+        if (RecordPathLength(r) != 0 && r->instanceNo == i + 1)
+            visited += visit(r, context);
+    }
+    UnmapTables();
+    ReleaseMMFileMutexTaken(took);
+    return visited;
+}
+
 /* This instance's record, the file-name table mapped; NULL when it has none. */
 static FILENAMEDATA *MapOwnRecord(void)
 {
@@ -343,6 +363,24 @@ int ChangeFileNameMMFile(void)
         lstrcpynA(record->path, lower, sizeof(record->path));
     }
     DestroyFileNameMMFileView();
+    ReleaseMMFileMutexTaken(took);
+    return record != NULL;
+}
+
+int SetOwnProjectMMFile(int project)
+{
+    if (project < 0 || project >= ProjectCapacity())
+        return 0;
+    int took = WaitMMFileMutex();
+    FILENAMEDATA *record = MapOwnRecord();
+    if (record != NULL) {
+        int old = record->projectIndex;
+        record->projectIndex = (WORD)project;
+        if (old != project)
+            FreeUnusedProject(g_pFileNameView, old, AppData.editorNo);
+    }
+    AppData.projectNo = (WORD)project;
+    UnmapTables();
     ReleaseMMFileMutexTaken(took);
     return record != NULL;
 }

@@ -154,7 +154,7 @@ static int HandOverProject(STARTUP_ARGS *args, int project)
     BecomeHandOverInstance();
     if (args->plainOpen)
         ShowFailure("このプロジェクトは既に開かれていますのでｵｰﾌﾟﾝできません。", MB_TOPMOST | MB_ICONERROR);
-    if (SendActiveInfoWin(project))
+    if (SendActiveInfoWinOf(project))
         return EndHandedOver();
     CloseSharedMappings();
     if (!args->plainOpen)

@@ -29,6 +29,9 @@ void CmdSelectRight(void);
 /* cmdmove.cpp */
 void CmdMoveLineTop(void);
 void CmdMoveLineLast(void);
+void CmdPrevWord(void);
+void CmdNextWord(void);
+void CmdKakkoJump(void);
 void CmdScrollUpLine(void);
 void CmdScrollDownLine(void);
 void CmdScrollLeft(void);

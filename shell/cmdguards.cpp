@@ -5,6 +5,7 @@
    the beep, through the shell's funnels. */
 #include <stdio.h>
 #include "shell.h"
+#include "search.h"
 #include "select.h"
 #include "textstore.h"
 #include "view.h"
@@ -85,6 +86,8 @@ int PassCommandGuards(DWORD guards, const char *caretText)
         return Refuse(kMacroRecordRefused);
     if (guards & CMDGUARD_C)
         SetStatusText("", 0);
+    if (guards & (CMDGUARD_W | CMDGUARD_W_KEEP))
+        ResetSchContinue((guards & CMDGUARD_W) != 0);
     if ((guards & CMDGUARD_O) && AppData.readOnly)
         return 0;
     if ((guards & CMDGUARD_S) && (DrawColor.select.flags & SELECT_ACTIVE)) {

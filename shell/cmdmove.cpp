@@ -1,6 +1,7 @@
 /* The handlers that move the caret or the view: to the start or the end of
-   the caret line, to the range-set line or bookmark before or after it,
-   and the pane scrolled a line or a step. Never change the text. */
+   the caret line, by words, to the partner of the highlighted bracket, to
+   the range-set line or bookmark before or after it, and the pane scrolled
+   a line or a step. Never change the text. */
 #include "cmd_local.h"
 #include "textstore.h"
 #include "select.h"
@@ -41,6 +42,41 @@ void CmdMoveLineLast(void)
         return;
     int crlf = node->length >= 2 && node->str[node->length - 2] == '\r' && node->str[node->length - 1] == '\n';
     MoveCaretToPos(pane, crlf ? node->length - 1 : node->length + 1, (int)node->lineNo, 0);
+}
+
+static const char kWordMoveText[] = "単語／区切り文字単位移動";
+
+/* A selection only sends the caret to its start (PREVWORD) or behind its
+   end (NEXTWORD); else the caret moves over one run of characters. */
+void CmdPrevWord(void)
+{
+    if (!PassCommandGuards(MOVE_GUARDS | CMDGUARD_V, kWordMoveText) || MoveCaretToSelectTop() != -1)
+        return;
+    MovePrevWord();
+}
+
+void CmdNextWord(void)
+{
+    if (!PassCommandGuards(MOVE_GUARDS | CMDGUARD_V, kWordMoveText) || MoveCaretToSelectEnd(1) != -1)
+        return;
+    MoveNextWord();
+}
+
+/* The caret goes to the partner of the highlighted bracket, and the pair is
+   kept the other way round, so that the next jump goes back. */
+void CmdKakkoJump(void)
+{
+    KAKKOMARK *m = &g_kakkoMark;
+    if (!m->on)
+        return;
+    KAKKOMARK swapped = *m;
+    swapped.col = swapped.searchCol = m->partnerCol;
+    swapped.line = swapped.searchLine = m->partnerLine;
+    swapped.partnerCol = m->col;
+    swapped.partnerLine = m->line;
+    swapped.beforeCaret = 0;
+    *m = swapped;
+    MoveCaretToPos(GetActiveEditPane(), m->col, m->line, 0);
 }
 
 static void ScrollActivePane(int vertical, int code)

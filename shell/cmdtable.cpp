@@ -3,6 +3,7 @@
    this editor does not have yet refuses with a status text and the beep,
    so every code in 1..81 runs something and nothing outside it runs. */
 #include "cmd_local.h"
+#include "search.h"
 
 static const char kNotYet[] = "このコマンドはまだ実行できません。";
 
@@ -31,30 +32,30 @@ const COMMANDFUNC CommandFuncTable[QN_COMMAND_COUNT + 1] = {
     CmdSelectDown,       /* SELECTDOWN */
     CmdSelectLeft,       /* SELECTLEFT */
     CmdSelectRight,      /* SELECTRIGHT */
-    CmdNotAvailable,     /* SCHWORDSET */
-    CmdNotAvailable,     /* SCHSELECTSET */
+    CmdSchWordSet,       /* SCHWORDSET */
+    CmdSchSelectSet,     /* SCHSELECTSET */
     CmdNotAvailable,     /* SCHWINDOWOPEN: the search dialog */
     CmdNotAvailable,     /* REPWINDOWOPEN: the replace dialog */
-    CmdNotAvailable,     /* SCHUP */
-    CmdNotAvailable,     /* SCHDOWN */
-    CmdNotAvailable,     /* SCHMODE */
+    CmdSchUp,            /* SCHUP */
+    CmdSchDown,          /* SCHDOWN */
+    CmdSchMode,          /* SCHMODE */
     CmdNotAvailable,     /* FOCUSSCHCOMBO: the search bar */
-    CmdNotAvailable,     /* DIST_ONOFF */
-    CmdNotAvailable,     /* LEFTWORD_ONOFF */
-    CmdNotAvailable,     /* RIGHTWORD_ONOFF */
-    CmdNotAvailable,     /* AIMAI_ONOFF */
-    CmdNotAvailable,     /* WILDCARD_ONOFF */
-    CmdNotAvailable,     /* HAIKEIENJOY_ONOFF */
-    CmdNotAvailable,     /* REGEXP_ONOFF */
+    CmdDistOnOff,        /* DIST_ONOFF */
+    CmdLeftWordOnOff,    /* LEFTWORD_ONOFF */
+    CmdRightWordOnOff,   /* RIGHTWORD_ONOFF */
+    CmdAimaiOnOff,       /* AIMAI_ONOFF */
+    CmdWildcardOnOff,    /* WILDCARD_ONOFF */
+    CmdHaikeiEnjoyOnOff, /* HAIKEIENJOY_ONOFF */
+    CmdRegExpOnOff,      /* REGEXP_ONOFF */
     CmdMoveLineTop,      /* MOVELINETOP */
     CmdMoveLineLast,     /* MOVELINELAST */
-    CmdNotAvailable,     /* PREVWORD */
-    CmdNotAvailable,     /* NEXTWORD */
+    CmdPrevWord,         /* PREVWORD */
+    CmdNextWord,         /* NEXTWORD */
     CmdScrollUpLine,     /* SCROLLUPLINE */
     CmdScrollDownLine,   /* SCROLLDOWNLINE */
     CmdScrollLeft,       /* SCROLLLEFT */
     CmdScrollRight,      /* SCROLLRIGHT */
-    CmdNotAvailable,     /* KAKKO_JUMP */
+    CmdKakkoJump,        /* KAKKO_JUMP */
     CmdNotAvailable,     /* JUMP: its dialog */
     CmdPrevArea,         /* PREVAREA */
     CmdNextArea,         /* NEXTAREA */

@@ -7,6 +7,7 @@
 #include "shell.h"
 #include "view.h"
 #include "settings.h"
+#include "messaging.h"
 #include <commctrl.h>
 #include <objbase.h>
 #include <imm.h>
@@ -153,10 +154,11 @@ static LRESULT OnFrameSize(HWND frame, WPARAM kind)
         if (applying)
             return 0;
         GetWindowRect(frame, &AppData.frameRect);
-        /* A docking position that arrived while minimised or maximised is
-           applied here once the information window follows the frame. */
         AppData.minimized = 0;
         AppData.maximized = 0;
+        /* A place beside the information window that came while the frame
+           was minimised or maximised. */
+        ApplyMoveWindowRect(NULL, 0);
         break;
     default:
         if (applying)

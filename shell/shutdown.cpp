@@ -12,6 +12,9 @@
 #include "view.h"
 #include "qlntetc.h"
 
+int g_closing;
+int g_closeWaitSave;
+
 /* The text store's memory: the undo log, the deleted-line ring, the line
    nodes and texts, the index, the cache with its reserved region and its
    work file. */
@@ -32,6 +35,7 @@ static void CloseNamedObjects(void)
 {
     CloseInfoWinMailslotKept();
     CloseEditorMailslot();
+    CloseEditPosMMF();
     DestroyEditFileMutex();
     CloseSharedStore();
     ReleaseStartErrorMutex();

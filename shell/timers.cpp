@@ -73,7 +73,9 @@ void DisarmTimer(UINT id)
 
 UINT_PTR ArmTimer(UINT id, HWND window, UINT ms, TIMERPROC proc)
 {
-    if (!IsTimerId(id))
+    /* Without a window SetTimer makes a thread timer under an id of its
+       own, which the module could neither tell apart nor kill. */
+    if (!IsTimerId(id) || window == NULL)
         return 0;
     DisarmTimer(id);
     UINT_PTR result = SetTimer(window, id, ms, proc);
@@ -123,6 +125,21 @@ static void CALLBACK StatusMsgTimerProc(HWND window, UINT message, UINT_PTR id, 
 UINT_PTR SetStatusMsgTimer(HWND window)
 {
     return ArmTableTimer(QN_TIMER_STATUSMSG, window, 0, StatusMsgTimerProc);
+}
+
+void SetDeleteMarkJumpTimer(HWND window)
+{
+    ArmTimer(QN_TIMER_DELETEMARKJUMP, window, 10, DeleteMarkJumpTimerProc);
+}
+
+void SetSendInfoWinQueueTimer(void)
+{
+    ArmTimer(QN_TIMER_SENDINFOWINQUEUE, AppData.hFrame, 5, SendInfoWinQueueTimerProc);
+}
+
+void SetSendDiffInfoWinQueueTimer(void)
+{
+    ArmTimer(QN_TIMER_SENDDIFFQUEUE, AppData.hFrame, 5, SendDiffInfoWinQueueTimerProc);
 }
 
 UINT_PTR SetLineNumSelScrollTimer(HWND lineNum)

@@ -35,6 +35,17 @@ int SetStatusText(const char *text, int timed)
     return 0;
 }
 
+int SetStatusMsgFromResource(UINT id, int beep)
+{
+    char text[129];
+    HINSTANCE module = AppData.hInstance ? AppData.hInstance : GetModuleHandleA(NULL);
+    if (LoadStringA(module, id, text, sizeof(text)) > 0)
+        SetStatusText(text, 1);
+    if (beep)
+        BeepRefusal();
+    return 0;
+}
+
 /* The rest is rounded to whole percent: used is in tenths, 5 of them round up. */
 static void MakeUndoRestText(char *out, size_t size)
 {

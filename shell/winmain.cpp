@@ -103,7 +103,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
     TakeStartArgs(&args);
     if (AppData.projectStart ? !StartProjectMode() : !PrepareStartDocument(&args))
         return EndFailedStart();
-    /* The edit-position log is created here. */
+    InitEditPosMMF();
     SetInstallRegistry();
     SetVersionRegistry();
     AppData.ready = 0;

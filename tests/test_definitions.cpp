@@ -627,6 +627,25 @@ TEST_F(Definitions, LaterFilesOnlyAddToPagesThatTheFirstFileMade)
     EXPECT_EQ(LogEntries(), "<none>");
 }
 
+// Eight parts are the most a keyword may have; the eighth has no room in
+// the part number's three bits, and the page stays sound all the same.
+TEST_F(Definitions, AKeywordOfEightPartsKeepsItsPageSound)
+{
+    Write("firstread.kwd", Lines({"/EXT .c", "/WD a\\tb\\tc\\td\\te\\tf\\tg\\th"}));
+    ASSERT_EQ(ReadKeywords(), 1);
+    const KEYWORDPAGE *c = PageNamed(".c");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(CheckKeywordPage(c, g_mmPageSize), 1);
+    DWORD at = FindKeyword(c, "a");
+    ASSERT_NE(at, 0u);
+    int parts = 1;
+    while ((at = GetKeywordNextPart(c, g_mmPageSize, at)) != 0)
+        parts++;
+    EXPECT_EQ(parts, 8);
+    EXPECT_EQ(GetKeywordPartNumber((const KEYWORDNODE *)((const BYTE *)c + FindKeyword(c, "h"))), 8);
+    EXPECT_EQ(LogEntries(), "<none>");
+}
+
 TEST_F(Definitions, PageOfAKeyIsFoundAndADamagedPageCountsAsNone)
 {
     Write("firstread.kwd", Lines({"/EXT .c.c:Tool.h:x.h", "/DH \"#(\"", "/SP @"}));

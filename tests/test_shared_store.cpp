@@ -403,6 +403,7 @@ TEST_F(SharedStore, SecondEditorOfTheSameFileHandsOverAndEnds)
     EXPECT_EQ(b.Wait("MESSAGES "), "0 ") << "a hand-over shows nothing";
     EXPECT_EQ(b.Wait("READY "), "<none>");
     EXPECT_EQ(b.Exit(), 1);
+    EXPECT_EQ(a.Wait("MAIL "), "@TEST@") << "a newly opened slot is probed first";
     std::string mail = a.Wait("MAIL ");
     EXPECT_EQ(mail.compare(0, 13, "@INSTACTIVE@ "), 0) << mail;
     EXPECT_GT(atoi(mail.c_str() + 13), 0) << "the thread to attach to";
@@ -492,6 +493,7 @@ TEST_F(SharedStore, DeadEditorsRecordIsFreedInsteadOfBlockingItsFile)
     // A live editor of the file still gets the file handed over.
     Probe &c = Start(Quoted(File("Alpha.TXT")));
     EXPECT_EQ(c.Wait("END "), "rc=0 handedOver=1 editorNo=7702");
+    EXPECT_EQ(b.Wait("MAIL "), "@TEST@");
     EXPECT_EQ(b.Wait("MAIL ").compare(0, 12, "@INSTACTIVE@"), 0);
     EXPECT_EQ(Quit(b), 0);
     EXPECT_EQ(Quit(keeper), 0);
@@ -553,7 +555,8 @@ TEST_F(SharedStore, ProjectOpenElsewhereIsHandedToItsInformationWindow)
     Probe &c = Start("/p " + Quoted(project));
     EXPECT_EQ(c.Wait("MESSAGES "), "1 このプロジェクトは既に開かれていますのでｵｰﾌﾟﾝできません。");
     EXPECT_EQ(c.Wait("END "), "rc=0 handedOver=1 editorNo=7702");
-    for (int i = 0; i < 2; i++) {
+    // Each hand-over probes the window's slot first, then asks.
+    for (int i = 0; i < 4; i++) {
         char text[256] = {};
         DWORD got = 0;
         for (int tries = 0; tries < 500; tries++) {
@@ -564,7 +567,7 @@ TEST_F(SharedStore, ProjectOpenElsewhereIsHandedToItsInformationWindow)
             Sleep(10);
         }
         ASSERT_TRUE(ReadFile(slot, text, sizeof(text) - 1, &got, NULL));
-        EXPECT_EQ(std::string(text).compare(0, 14, "@ACTIVE@ 7702 "), 0) << text;
+        EXPECT_EQ(std::string(text).compare(0, 14, i % 2 ? "@ACTIVE@ 7702 " : "@TEST@"), 0) << text;
         EXPECT_EQ(got, strlen(text) + 1) << "written with its NUL";
     }
     CloseHandle(slot);

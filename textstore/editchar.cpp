@@ -264,6 +264,7 @@ int DeleteCaretChar(HWND pane, int writeUndo, int overwrite)
     int at = caret->column - 1;
     if (at >= node->length || (at == node->length - 1 && node->str[at] == '\n'))
         return -1;
+    ClearKakkoHighlight(1);  /* the pair's columns move with the text */
     LINEDATA_STRC *next = NULL;
     if (IsAtLineBreak(node, at)) {
         next = HoldNeighbourLine(1);
@@ -327,6 +328,7 @@ int DeleteBackChar(HWND pane, int fromInputSupport)
     PANECARET *caret = ActiveCaret();
     if (g_curLine == NULL || (caret->column == 1 && caret->line == 1))
         return -1;
+    ClearKakkoHighlight(1);
     if (caret->column == 1) {
         LINEDATA_STRC *above = HoldNeighbourLine(-1);
         if (above == NULL)

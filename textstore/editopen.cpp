@@ -15,6 +15,7 @@
 #include "select.h"
 #include "undo.h"
 #include "qlntetc.h"
+#include "messaging.h"
 
 static const char kFileRead[] = "ファイルを読み込みました。";
 static const char kSaveFirst[] = "データが変更されています。保存しますか？";
@@ -168,10 +169,11 @@ int NewEditFile(void)
     ResetViewPosition();
     SetMainWindowTitle();
     ChangeFileNameMMFile();
-    /* The edit-position log starts again, an editor without a project
-       writes the path into its project entry, the path's per-extension
-       settings and input-support words are taken, and the information
-       window hears of the new name here once those exist. */
+    ClearEditPos();
+    /* An editor without a project writes the path into its project entry,
+       and the path's per-extension settings and input-support words are
+       taken here once those exist. */
+    NotifyChangeEditFile();
     AppData.ready = 1;
     ResetPaneScrollBars();
     InvalidateEditPanes();

@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "shell.h"
 #include "undo.h"
+#include "messaging.h"
 
 /* The document's path, kept aside while a save may still be refused. */
 typedef struct SAVEDPATH {
@@ -154,13 +155,30 @@ static void RepaintEditPanes(void)
     }
 }
 
+/* The information window follows a save: a new name is registered with
+   the project's window (the frame waits, disabled, a bounded time for its
+   answer) or moves the editor to a group of its own; the same name has the
+   window check the project's options. */
+static void TellInfoWindowOfSave(const SAVEDPATH *old, const SAVEOPTION *choice, int renamed)
+{
+    if (!renamed) {
+        SendCheckProjOpt();
+        return;
+    }
+    if (!choice->projectFlag) {
+        NotifyChangeEditFile();
+        return;
+    }
+    SendAddFileItemAndWait(TmpFile.fullPath, old->fullPath, choice->charCode);
+}
+
 static void FinishSave(const SAVEDPATH *old, const SAVEOPTION *choice, const char *done)
 {
     MarkDocumentSaved(choice);
-    if (!IsSamePath(old->fullPath, TmpFile.fullPath))
+    int renamed = !IsSamePath(old->fullPath, TmpFile.fullPath);
+    if (renamed)
         ChangeFileNameMMFile();
-    /* A new name is registered with the project's information window, or
-       the information window checks the project's options, once it exists. */
+    TellInfoWindowOfSave(old, choice, renamed);
     /* The file's status record, keyword page, per-extension settings and
        input-support words follow the name once those subsystems exist. */
     AppData.ready = 1;
@@ -207,7 +225,7 @@ int SaveAsEditFile(void)
         RestoreDocumentPath(&old);
         return 0;
     }
-    /* The edit-position log starts again for the new name once it exists. */
+    ClearEditPos();
     FinishSave(&old, &choice, "ファイル名を指定して保存しました。");
     RefreshToolBarButtons(1);
     return 1;

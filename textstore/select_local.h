@@ -26,9 +26,6 @@ typedef struct SELECTWALK {
 
 /* 1 when the selection is active with both columns valid. */
 int CheckSelectActive(const SELECTDATA *selection);
-/* The current text of a line: its node's when a window holds it, else its
-   record's. 1, or 0 when the line does not exist or cannot be read. */
-int GetSelectLineText(DWORD line, const BYTE **text, WORD *length);
 /* The selected bytes of a line of the ordered selection. */
 void CutSelectPiece(const SELECTDATA *ordered, DWORD line, const BYTE *text, WORD length, SELECTPIECE *out);
 /* Writes modified nodes back and rebuilds the offset list so the records can

@@ -10,6 +10,7 @@
 #include "undo.h"
 #include "qlntetc.h"
 #include "shell.h"
+#include "view.h"
 #include "qn_testhooks.h"
 
 static const char kNoPageWhileReading[] =
@@ -160,7 +161,7 @@ int DeleteOneLineTmpCache(LINEDATA_STRC *node)
     if ((prev && !GetTmpCacheLine(prev)) || (next && !GetTmpCacheLine(next)))
         return 0;
     DeleteLineTmpOffset(node->lineNo, node->cacheOffset);
-    /* the colouring drops its checkpoints from this line on (ClampSurroundCheckPoints) */
+    ClampSurroundCheckPoints(node->lineNo);
     if (!LinkTmpCacheLines(prev, next))
         return 0;
     FreeOneLineTmpCache(node->cacheOffset);
@@ -259,6 +260,7 @@ int ResetDocumentStore(void)
     if (!CreateTmpCache())
         ok = 0;
     EmptyTmpOffset();
+    ResetSurroundSymbol();
     AppData.lineCount = 0;
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "textstore.h"
 #include "qlntetc.h"
 #include "shell.h"
+#include "view.h"
 #include "tmpoffset_local.h"
 
 static const char kCommitFailed[] =
@@ -269,6 +270,7 @@ int InsertLineTmpOffset(DWORD line, DWORD offset)
 {
     DWORD pos;
     int last;
+    ClampSurroundCheckPoints(line);  /* every line from here on moves down */
     if (!FindEntryOfChangedLine(line, &pos, &last))
         return 1;
     TMPOFFSET *e = &Entries()[pos];
@@ -359,6 +361,7 @@ int DeleteLineTmpOffset(DWORD line, DWORD offset)
 
 int ClearTmpOffsetSurroundFrom(DWORD line)
 {
+    ClampSurroundCheckPoints(line);
     SettleTmpOffset();
     long at = FindEntryAtOrBefore(line, NULL);
     DWORD from = at < 0 ? 0 : Entries()[at].lineNo == line ? (DWORD)at : (DWORD)at + 1;

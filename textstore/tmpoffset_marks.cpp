@@ -4,8 +4,8 @@
    when the line is not loaded, with the same value. Owns g_markJumpNo,
    g_areaSelName and APPDATA.areaSelCount's decrements; writes index entries,
    nodes' and records' range-set numbers. Only asks whether the information
-   window can be reached and never writes to it; no window calls but the
-   boxes of a refused bookmark number. */
+   window can be reached and announces deleted bookmarks to it through
+   messaging; no window calls but the boxes of a refused bookmark number. */
 #include <string.h>
 #include "textstore.h"
 #include "qlntetc.h"
@@ -21,11 +21,11 @@ static const char kTooManyBookmarks[] =
 BYTE g_markJumpNo[2] = {1, 1};
 HGLOBAL g_areaSelName[QN_AREASEL_MAX];
 
-/* Seam to the information window, which keeps the bookmark list: the
-   deletion is announced with SendDeleteMarkJump once messaging is built. */
+/* The information window keeps the bookmark list: it hears of the
+   deletion, now or once it can be reached. */
 static void AnnounceBookmarkDeleted(BYTE number)
 {
-    (void)number;
+    SendDeleteMarkJump(number);
 }
 
 /* The line at offset takes range-set number n in its node, or in its record

@@ -11,21 +11,6 @@
 #include "shell.h"
 #include "tmpoffset_local.h"
 
-/* One line scanned: its text from the loaded node when there is one. */
-static int ScanSurroundLine(DWORD offset)
-{
-    LINEDATA_STRC *node = SearchLineDataByOffset(offset);
-    if (node) {
-        UpdateSurroundState(node->str, node->length);
-        return 1;
-    }
-    TMPCACHE_LINEHEAD *head = GetTmpCacheLine(offset);
-    if (head == NULL)
-        return 0;
-    UpdateSurroundState((const BYTE *)(head + 1), head->length);
-    return 1;
-}
-
 /* The lines of entry at, from its own line up to the next entry's line;
    SURROUNDSYMBOL.state then holds the state at the next entry's line.
    0 when a record cannot be had. */
@@ -34,12 +19,7 @@ static int ScanEntryLines(DWORD at)
     TMPOFFSET *entries = TmpOffsetMng.array;
     DWORD end = at + 1 < TmpOffsetMng.count ? entries[at + 1].lineNo : AppData.lineCount + 1;
     DWORD offset = entries[at].cacheOffset;
-    for (DWORD line = entries[at].lineNo; line < end; line++) {
-        if (offset == 0 || !ScanSurroundLine(offset))
-            return 0;
-        offset = line + 1 < end ? GetTmpCacheOffset(offset, 1) : 0;
-    }
-    return 1;
+    return WalkSurroundLines(&offset, end - entries[at].lineNo);
 }
 
 /* Nearest entry at or before at whose state holds; line 1's always does. */
@@ -74,7 +54,7 @@ static int RescanEntries(DWORD from, DWORD last, int stopWhenSame)
 
 int UpdateTmpOffsetSurround(DWORD line)
 {
-    /* the colouring's own scan checkpoints are clamped here once it keeps them */
+    ClampSurroundCheckPoints(line);
     if (!DrawColor.multiLineSyntax || TmpOffsetMng.count == 0)
         return -1;
     SettleTmpOffset();

@@ -56,6 +56,15 @@ TMPCACHE_LINEHEAD *GetTmpCacheLine(DWORD offset)
     return LineAndPage(offset, &page);
 }
 
+TMPCACHE_LINEHEAD *GetTmpCacheLineNear(BYTE **page, DWORD offset)
+{
+    if (offset == 0)
+        return NULL;
+    if (*page == NULL || offset - PageHead(*page)->baseOffset >= g_cache.pageSize)
+        *page = GetTmpCachePage(1, offset, 0);
+    return *page ? EtcRecordIn(*page, offset) : NULL;
+}
+
 int LinkTmpCacheLines(DWORD prevOffset, DWORD nextOffset)
 {
     BYTE *prevPage = NULL, *nextPage = NULL;

@@ -1,7 +1,8 @@
 /* The places that hold cache offsets besides the chain: the loaded nodes'
    offset list (MARGEDATA.offsetList, kept in ascending order), the
    line-number index (TMPOFFSET_MNG, read and moved here, kept by the
-   program) and the remembered lookup in APPDATA. Nothing here reads a page. */
+   program), the colouring's checkpoints (SURROUNDSYMBOL) and the remembered
+   lookup in APPDATA. Nothing here reads a page. */
 #include <stdlib.h>
 #include <string.h>
 #include "etc_cache.h"
@@ -79,6 +80,12 @@ int CoordinationOffset(DWORD oldOffset, DWORD newOffset)
             index->array[i].cacheOffset = newOffset;
     }
     MoveOffsetListEntry(oldOffset, newOffset);
+    SURROUNDSYMBOL *surround = g_etc.surround;
+    for (int pane = 0; surround && pane <= QN_PANE_COUNT; pane++) {
+        SURROUNDCHECKPOINT *cp = pane < QN_PANE_COUNT ? &surround->checkPoint[pane] : &surround->checkPoint33;
+        if (cp->line && cp->cacheOffset == oldOffset)
+            cp->cacheOffset = newOffset;
+    }
     if (g_etc.app->lastLookupOffset == oldOffset)
         g_etc.app->lastLookupOffset = newOffset;
     return 1;

@@ -17,8 +17,13 @@ DWORD CalcHashCode32(const char *text, int length)
     return hash;
 }
 
+int CalcHacheCode2(const char *text, int length)
+{
+    DWORD hash = CalcHashCode32(text, length);
+    return (int)((hash ^ (hash >> 11) ^ (hash >> 22)) & (QN_HASH_BUCKETS - 1));
+}
+
 int CalcHacheCode(const char *text)
 {
-    DWORD hash = CalcHashCode32(text, -1);
-    return (int)((hash ^ (hash >> 11) ^ (hash >> 22)) & (QN_HASH_BUCKETS - 1));
+    return CalcHacheCode2(text, -1);
 }
