@@ -293,6 +293,7 @@ typedef struct APPDATA {
     int   topMost;            /* the frame stays on top of other windows */
     int   fileChanged;        /* the edited file on disk: 0 nothing noticed, 1 its last-write time
                                  changed, -1 the question whether to reload is on screen */
+    RECT  infoWinRect;        /* where the information window stands beside the frame, screen coordinates */
 } APPDATA;
 /* APPDATA.splitMode. */
 #define QN_SPLIT_NONE      0  /* edit pane 1 alone */

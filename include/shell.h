@@ -233,6 +233,9 @@ extern int g_wheelCarry;
 /* child's window rectangle in parent's client coordinates (empty when
    child is no window). */
 void GetChildRectInParent(HWND parent, HWND child, RECT *out);
+/* APPDATA.dockSide: where the information window stands. */
+#define QN_DOCK_RIGHT      1      /* right of the frame */
+#define QN_DOCK_LEFT       2      /* left of it */
 /* Keeps the frame on top of other windows (force), or toggles that. */
 void SetTopMostWindow(int force);
 

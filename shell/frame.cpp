@@ -247,6 +247,55 @@ void SetTopMostWindow(int force)
     /* Toolbar button 1020 shows the state pressed here once the toolbar exists. */
 }
 
+/* The information window follows the frame once it has told its place. */
+static int IsInfoWinDocked(void)
+{
+    return AppData.dockModeSeen != 0;
+}
+
+/* A size being dragged: the information window is told the new place. */
+static LRESULT OnFrameSizing(const RECT *proposed)
+{
+    /* An open completion list closes here. */
+    if (IsInfoWinDocked())
+        SendMoveWindowInfoWin(proposed, AppData.dockSide);
+    return 0;
+}
+
+#define QN_DOCK_MARGIN 20   /* the information window needs this much room beside the screen's edge */
+
+/* The side the information window takes at the frame's proposed place: the
+   one it stands on, unless the screen's edge leaves it no room there and
+   the other side has some. */
+static int ChooseDockSide(const RECT *proposed)
+{
+    int screen = GetSystemMetrics(SM_CXSCREEN);
+    int leftRoom = proposed->left - QN_DOCK_MARGIN >= 0, rightRoom = proposed->right + QN_DOCK_MARGIN <= screen;
+    if (AppData.infoWinRect.left < proposed->left)
+        return !leftRoom && rightRoom ? QN_DOCK_RIGHT : QN_DOCK_LEFT;
+    return !rightRoom && leftRoom ? QN_DOCK_LEFT : QN_DOCK_RIGHT;
+}
+
+/* The frame being moved: the information window follows it on the side
+   chosen, keeping its width and taking the frame's top and bottom. */
+static LRESULT OnFrameMoving(HWND frame, WPARAM wParam, LPARAM lParam)
+{
+    /* An open completion list closes here. */
+    if (!IsInfoWinDocked())
+        return DefWindowProcA(frame, WM_MOVING, wParam, lParam);
+    const RECT *proposed = (const RECT *)lParam;
+    int side = ChooseDockSide(proposed);
+    SendMoveWindowInfoWin(proposed, side);
+    AppData.dockSide = side;
+    RECT *info = &AppData.infoWinRect;
+    int width = info->right - info->left;
+    info->left = side == QN_DOCK_RIGHT ? proposed->right : proposed->left - width;
+    info->right = info->left + width;
+    info->top = proposed->top;
+    info->bottom = proposed->bottom;
+    return 1;
+}
+
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (CheckFileChangedOutside(message, wParam))
@@ -267,8 +316,12 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return OnFrameDestroy();
     case WM_MOUSEWHEEL:
         return OnFrameWheel(wParam);
-    /* The rebar's notices, the commands, the menu pop-ups and the
-       information window's docking join this switch as they are built. */
+    case WM_SIZING:
+        return OnFrameSizing((const RECT *)lParam);
+    case WM_MOVING:
+        return OnFrameMoving(window, wParam, lParam);
+    /* The rebar's notices, the commands and the menu pop-ups join this
+       switch as they are built. */
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -8,6 +8,7 @@
 #include "editor_fixture.h"
 #include "select.h"
 #include "timers.h"
+#include "messaging.h"
 #include "qn_testhooks.h"
 
 namespace {
@@ -272,6 +273,81 @@ TEST_F(Panes, FileChangedOnDiskIsAskedAboutOnceAndTheClickConsumed)
     AppData.fileChanged = 0;
     StopFileTimeCheck();
     EXPECT_EQ(g_watchWnd, nullptr);
+}
+
+// What the information window heard since the last call, in order.
+std::vector<std::string> Heard(HANDLE slot)
+{
+    PumpMessagesFor(60);
+    std::vector<std::string> heard;
+    DWORD next = 0, got = 0;
+    char text[QN_MAILSLOT_TEXT_SIZE];
+    while (GetMailslotInfo(slot, NULL, &next, NULL, NULL) && next != MAILSLOT_NO_MESSAGE && next < sizeof(text) &&
+           ReadFile(slot, text, next, &got, NULL))
+        heard.push_back(std::string(text, got > 0 && text[got - 1] == 0 ? got - 1 : got));
+    return heard;
+}
+
+TEST_F(Panes, DockedInformationWindowFollowsTheFrame)
+{
+    Start(NumberedLines(10), 600, 300);
+    char name[QN_MAILSLOT_NAME_SIZE];
+    ASSERT_TRUE(MakeInfoWinMailslotName(name, sizeof(name), AppData.projectNo));
+    HANDLE slot = CreateMailslotA(name, 0, 0, NULL);
+    ASSERT_NE(slot, INVALID_HANDLE_VALUE);
+    Heard(slot);
+    int screen = GetSystemMetrics(SM_CXSCREEN);
+    RECT moved = {100, 100, 600, 500};
+    EXPECT_EQ(SendMessageA(AppData.hFrame, WM_MOVING, WMSZ_LEFT, (LPARAM)&moved), 0) << "not docked: the default";
+    EXPECT_TRUE(Heard(slot).empty());
+
+    AppData.dockModeSeen = 1;
+    const struct {
+        RECT info, frame;
+        int side;
+        RECT follows;
+    } cases[] = {
+        // it stays on its side while the screen leaves it room there
+        {{700, 50, 1000, 300}, {100, 100, 600, 500}, QN_DOCK_RIGHT, {600, 100, 900, 500}},
+        {{0, 50, 90, 300}, {100, 100, 600, 500}, QN_DOCK_LEFT, {10, 100, 100, 500}},
+        // and changes sides at the screen's edges
+        {{0, 0, 300, 400}, {screen - 375, 0, screen - 5, 400}, QN_DOCK_LEFT, {screen - 675, 0, screen - 375, 400}},
+        {{-400, 0, 0, 300}, {5, 10, 500, 310}, QN_DOCK_RIGHT, {500, 10, 900, 310}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frame.left);
+        AppData.infoWinRect = c.info;
+        RECT proposed = c.frame;
+        EXPECT_EQ(SendMessageA(AppData.hFrame, WM_MOVING, WMSZ_LEFT, (LPARAM)&proposed), 1);
+        EXPECT_EQ(AppData.dockSide, c.side);
+        EXPECT_TRUE(EqualRect(&AppData.infoWinRect, &c.follows));
+        char said[128];
+        _snprintf(said, sizeof(said), "@MOVEWINDOW@ %ld %ld %ld %ld %d", c.frame.left, c.frame.top, c.frame.right,
+                  c.frame.bottom, c.side);
+        std::vector<std::string> heard = Heard(slot);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), said);
+    }
+    // a size being dragged tells the new place on the side it has
+    RECT sized = {10, 20, 700, 420};
+    EXPECT_EQ(SendMessageA(AppData.hFrame, WM_SIZING, WMSZ_RIGHT, (LPARAM)&sized), 0);
+    std::vector<std::string> heard = Heard(slot);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "@MOVEWINDOW@ 10 20 700 420 1");
+    CloseHandle(slot);
+}
+
+TEST_F(Panes, TopmostIsForcedOrToggled)
+{
+    Start(NumberedLines(3), 400, 200);
+    AppData.topMost = 0;
+    const struct {
+        int force, topMost;
+    } steps[] = {{0, 1}, {0, 0}, {1, 1}, {1, 1}, {0, 0}};
+    for (const auto &s : steps) {
+        SetTopMostWindow(s.force);
+        EXPECT_EQ(AppData.topMost, s.topMost);
+    }
 }
 
 // ---- The line-number pane ----
