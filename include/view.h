@@ -426,8 +426,25 @@ COLORREF DimColorForProjectJob(COLORREF color);
 /* 1 while a project-wide search or replace request is worked. */
 int IsProjectJobRunning(void);
 
-/* Paints what the update region of an edit pane covers. */
+/* Paints what the update region of an edit pane covers: the rows from
+   its top line, never past the first empty slot of its line window or the
+   document's last line. */
 void PaintEditPane(HWND window);
+/* One line of pane into dc: column 1 at client x0, the text top at y;
+   glyphs ending left of clipLeft are skipped and the walk ends once x
+   passes right. A range-set line takes its band behind the runs that show
+   the text background; markText (markLength bytes, may be NULL) is marked
+   where it occurs. Returns 1 when the line has no line end (the last line:
+   "[EOF]" was drawn behind it), else 0. */
+int DrawOneLine(int pane, HDC dc, const LINEDATA_STRC *node, int x0, int y, int clipLeft, int right,
+                int rangeSetLine, const char *markText, int markLength);
+/* "[EOF]" at (x, y) on its box of slot 3, with the row's underline of slot
+   32 at y + rowHeight - 1 when underline; nothing while the mark is off. */
+void DrawEofMark(HDC dc, int x, int y, int rowHeight, int underline);
+/* A run's background of slot over width x height from (x, y), and the
+   underline of slot 32 on its last pixel row when underline. Over a
+   background image only the selection is filled. */
+void FillRunBackground(HDC dc, int x, int y, int width, int height, int slot, int underline);
 
 /* ---- The line-number panes (linenum.cpp) ---- */
 

@@ -50,8 +50,13 @@ protected:
         GetTempPathA(sizeof(temp), temp);
         _snprintf(path, sizeof(path), "%sqn_editor_%lu.txt", temp, GetCurrentProcessId());
         ASSERT_TRUE(WriteWholeFile(path, JoinLines(lines)));
+        // a new process starts with every record of the view cleared
         ResetEngineRecords();
         memset(&TmpFile, 0, sizeof(TmpFile));
+        memset(&DrawColor, 0, sizeof(DrawColor));
+        memset(&SelectWork, 0, sizeof(SelectWork));
+        memset(&g_kakkoMark, 0, sizeof(g_kakkoMark));
+        ActivePane = 0;
         SetStartDefaults();
         std::string cmd = std::string("\"") + path + "\"";
         ASSERT_EQ(ParseStartArgs(cmd.c_str(), &args), 1);

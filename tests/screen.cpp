@@ -61,11 +61,12 @@ bool CaptureClientArea(HWND window, SCREENSHOT *shot)
     ClientToScreen(window, &origin);
     shot->width = client.right;
     shot->height = client.bottom;
-    /* the display shows a window's pixels a little after they were drawn:
-       read until two reads agree */
+    /* the display shows a window's pixels a little after they were drawn
+       (Wine hands a window's surface to the X server when its thread has
+       been idle a while): read until two reads 100 ms apart agree */
     std::vector<COLORREF> last;
     for (int tries = 0; tries < 20; tries++) {
-        PumpMessagesFor(60);
+        PumpMessagesFor(100);
         if (!ReadScreen(origin.x, origin.y, shot->width, shot->height, &shot->pixels))
             return false;
         if (tries > 0 && shot->pixels == last)
@@ -142,4 +143,43 @@ void DragMouse(HWND window, const POINT *points, int count)
     for (int i = 1; i < count; i++)
         MoveMouseTo(window, points[i], 0);
     MoveMouseTo(window, points[count - 1], MOUSEEVENTF_LEFTUP);
+}
+
+int CountGdiObjects(void)
+{
+    int n = 0;
+    for (UINT_PTR slot = 1; slot < 0x10000; slot++)
+        n += GetObjectType((HGDIOBJ)slot) != 0;
+    return n;
+}
+
+bool SaveShot(const SCREENSHOT &shot, const char *path)
+{
+    int stride = (shot.width * 3 + 3) & ~3;
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = shot.width;
+    ih.biHeight = -shot.height;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih);
+    fh.bfSize = fh.bfOffBits + (DWORD)stride * shot.height;
+    FILE *f = fopen(path, "wb");
+    if (f == NULL)
+        return false;
+    fwrite(&fh, sizeof(fh), 1, f);
+    fwrite(&ih, sizeof(ih), 1, f);
+    std::vector<BYTE> line((size_t)stride, 0);
+    for (int y = 0; y < shot.height; y++) {
+        for (int x = 0; x < shot.width; x++) {
+            COLORREF c = PixelAt(shot, x, y);
+            line[(size_t)x * 3] = GetBValue(c);
+            line[(size_t)x * 3 + 1] = GetGValue(c);
+            line[(size_t)x * 3 + 2] = GetRValue(c);
+        }
+        fwrite(line.data(), 1, line.size(), f);
+    }
+    return fclose(f) == 0;
 }

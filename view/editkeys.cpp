@@ -205,6 +205,7 @@ static void OnPaneKeyDown(HWND window, WPARAM key)
         ExecKeyCommand(window, key);
     else
         InputKeyToEdit(window, key);
+    ClearKakkoHighlight(0);
 }
 
 /* A release of every key returns the view that ran a command to the

@@ -139,20 +139,11 @@ static void TakeLineAsAnchor(const LINEDATA_STRC *node)
     SelectWork.anchorPrevOffset = node->prev != NULL ? node->prev->cacheOffset : 0;
 }
 
-/* The active selection from column 0 of one line to endCol of another,
-   both given in text order. */
-static void SetWholeLineSelect(DWORD startLine, DWORD startOffset, int startLen, DWORD endLine, DWORD endOffset,
-                               int endLen, int endCol)
+/* The active selection in whole lines: from column 0 of startLine to
+   endCol of endLine, in text order. */
+static void SetWholeLineSelect(DWORD startLine, DWORD endLine, int endCol)
 {
-    SELECTDATA *s = &DrawColor.select;
-    s->startLine = startLine;
-    s->startOffset = startOffset;
-    s->startLineLen = (WORD)startLen;
-    s->startCol = 0;
-    s->endLine = endLine;
-    s->endOffset = endOffset;
-    s->endLineLen = (WORD)endLen;
-    s->endCol = (short)endCol;
+    SetSelectRange(startLine, 0, endLine, endCol, 0);
     SetSelectFlag();
 }
 
@@ -175,8 +166,7 @@ int LineNumClickSelectLine(HWND lineNum, WPARAM wParam, LPARAM point)
     SetCaretByClick(edit, wParam, MAKELPARAM(GetCaretClientX(pane), y), 1, 1);
     LINEDATA_STRC *node = g_curLine;
     if (node != NULL && node->length > 0) {
-        SetWholeLineSelect(node->lineNo, node->cacheOffset, node->length, node->lineNo, node->cacheOffset,
-                           node->length, node->length - 1);
+        SetWholeLineSelect(node->lineNo, node->lineNo, node->length - 1);
         g_paneCaret[pane].column = 1;
         UpdateCaretPos();
     } else {
@@ -231,21 +221,18 @@ static int SelectLinesToTarget(int pane, const LINEDATA_STRC *target, const SELE
             CancelSelectDeferred(pane);
             return 0;
         }
-        SetWholeLineSelect(target->lineNo, target->cacheOffset, target->length, target->lineNo, target->cacheOffset,
-                           target->length, target->length - 1);
+        SetWholeLineSelect(target->lineNo, target->lineNo, target->length - 1);
         return 1;
     }
     if (target->lineNo > w->anchorLine) {
         const LINEDATA_STRC *end = target;
         if (end->length == 0 && end->prev != NULL)
             end = end->prev;
-        SetWholeLineSelect(w->anchorLine, w->anchorOffset, w->anchorLen, end->lineNo, end->cacheOffset, end->length,
-                           end->length - 1);
+        SetWholeLineSelect(w->anchorLine, end->lineNo, end->length - 1);
         return 1;
     }
     if (w->anchorLen > 0) {
-        SetWholeLineSelect(target->lineNo, target->cacheOffset, target->length, w->anchorLine, w->anchorOffset,
-                           w->anchorLen, w->anchorLen - 1);
+        SetWholeLineSelect(target->lineNo, w->anchorLine, w->anchorLen - 1);
         return 1;
     }
     /* an empty anchor line (the last one): the selection ends with the line before it */
@@ -254,8 +241,7 @@ static int SelectLinesToTarget(int pane, const LINEDATA_STRC *target, const SELE
         CancelSelectDeferred(pane);
         return 0;
     }
-    SetWholeLineSelect(target->lineNo, target->cacheOffset, target->length, w->anchorLine - 1, w->anchorPrevOffset,
-                       w->anchorPrevLen, w->anchorPrevLen - 1);
+    SetWholeLineSelect(target->lineNo, w->anchorLine - 1, w->anchorPrevLen - 1);
     return 1;
 }
 

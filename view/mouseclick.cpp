@@ -5,6 +5,7 @@
    pane's caret, g_curLine and the mouse point of SELECTWORK; never changes
    the text. */
 #include "view.h"
+#include "timers.h"
 #include "select.h"
 #include "settings.h"
 #include "shell.h"
@@ -65,14 +66,16 @@ int SetCaretByClick(HWND window, WPARAM wParam, LPARAM point, int cancelMode, in
     SelectWork.lastMouseY = y;
     SelectWork.lastMouseX = x + view->hScroll - GetTextLeft(pane);
     int inSelection = SetCaretColumnFromX(SelectWork.lastMouseX, !g_insertMode, caret, NULL);
-    /* The bracket highlight and its timer, the function list's line and
-       the caret's neighbour widths follow the caret here. */
     RECT rect;
     GetClientRect(window, &rect);
     if (noHScroll || !KeepCaretXVisible(window, pane, &rect, 0, 0))
         UpdateCaretPos();
     else
         InvalidateEditLine(pane, (DWORD)caret->line, 1, 1);
+    ClearKakkoHighlight(0);
+    SetKakkoTimer(caret->caretChar[0], 0);
+    /* The function list's line follows the caret here once the function
+       list exists. */
     int selected = (DrawColor.select.flags & SELECT_ACTIVE) != 0;
     if (SettingData.caretLineMark && (oldPane != pane || oldLine != caret->line) && !selected)
         InvalidateEditLine(oldPane, (DWORD)oldLine, 0, 0);
