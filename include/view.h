@@ -398,18 +398,20 @@ typedef struct PANETARGET {
     HDC     screen;           /* BeginPaint's DC */
     HDC     dc;               /* where drawing goes */
     HBITMAP bitmap;           /* the off-screen bitmap, NULL when drawing goes to the window */
-    HGDIOBJ oldBitmap;
 } PANETARGET;
 /* 1 while nothing may be drawn: before the windows and document are
    usable, or while repaints are held. */
 int IsPaintHeld(void);
-/* BeginPaint, then the target: off-screen with buffered drawing (or a
-   background image), else, and for a paint whose bitmap or DC cannot be
-   had, the window itself; that failure is told once per *warned. Returns
-   0 after EndPaint when painting is held. */
+/* BeginPaint, then the target: the kept off-screen bitmap with buffered
+   drawing (or a background image), made anew when it is too small, else,
+   and for a paint whose bitmap or DC cannot be had, the window itself;
+   that failure is told once per *warned. Returns 0 after EndPaint when
+   painting is held. */
 int BeginPanePaint(HWND window, PANETARGET *t, int *warned);
-/* Copies the bitmap to the window and deletes it, then EndPaint. */
+/* Copies the bitmap to the window, then EndPaint. */
 void EndPanePaint(PANETARGET *t);
+/* Gives the kept off-screen bitmap back (the frame's end). */
+void ReleasePaintBuffer(void);
 /* rect filled opaquely with colour slot; no GDI object is made. */
 void FillSlotRect(HDC dc, const RECT *rect, int slot);
 /* 1 while a background image is loaded (the panes then draw off-screen). */

@@ -59,6 +59,7 @@ void DestroyMainWindowData(int releaseEntry)
     DestroyProjectMutex();
     FreeQnresModule();
     DeleteEditFonts();
+    ReleasePaintBuffer();
     DeleteDlgFonts();
     CloseNamedObjects();
 }

@@ -310,10 +310,10 @@ TEST_P(Scenes, ProjectJobDimsTheTextButNotTheFills)
     AppData.projectJob = 0;
 }
 
-TEST_P(Scenes, AnEditInOnePaneShowsInTheOther)
+class SplitScenes : public Scenes {};
+
+TEST_P(SplitScenes, AnEditInOnePaneShowsInTheOther)
 {
-    if (Panes() == 1)
-        GTEST_SKIP() << "one pane";
     int other = 1 - ActivePane;
     RECT cell = Cells(other, 1, 0, 1);
     EXPECT_SOLID(Shot(other), cell, Slot(QN_SLOT_EOF_BACK));
@@ -326,11 +326,12 @@ TEST_P(Scenes, AnEditInOnePaneShowsInTheOther)
               CountColorPixels(shot, cell, Slot(QN_SLOT_EOF_BACK)) + CountColorPixels(shot, cell, Slot(2)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, Scenes, ::testing::Values(SINGLE, STACKED, SIDE),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return std::string(info.param == SINGLE ? "OnePane" : info.param == STACKED ? "Stacked"
-                                                                                                         : "SideBySide");
-                         });
+std::string ViewName(const ::testing::TestParamInfo<int> &info)
+{
+    return info.param == SINGLE ? "OnePane" : info.param == STACKED ? "Stacked" : "SideBySide";
+}
+INSTANTIATE_TEST_SUITE_P(Views, Scenes, ::testing::Values(SINGLE, STACKED, SIDE), ViewName);
+INSTANTIATE_TEST_SUITE_P(Split, SplitScenes, ::testing::Values(STACKED, SIDE), ViewName);
 
 // ---- The mends ----
 

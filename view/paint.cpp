@@ -51,11 +51,11 @@ static void AddGlyph(HDC dc, int y, GLYPHBATCH *b, int x, const BYTE *bytes, int
     }
 }
 
-/* A 1-pixel line from (x1, y1) to (x2, y2) in the pen's colour. */
-static void DrawLine(HDC dc, int x1, int y1, int x2, int y2)
+/* The strokes of a mark, drawn in the pen's colour in one call: count
+   polylines of the points in turn, each as long as its entry of lengths. */
+static void DrawStrokes(HDC dc, const POINT *points, const DWORD *lengths, int count)
 {
-    MoveToEx(dc, x1, y1, NULL);
-    LineTo(dc, x2, y2);
+    PolyPolyline(dc, points, lengths, (DWORD)count);
 }
 
 void FillRunBackground(HDC dc, int x, int y, int width, int height, int slot, int underline)
@@ -95,20 +95,21 @@ static void DrawTabMark(HDC dc, int x, int y, int tm, int half)
     int length = (tm - 2) * 2 / 3;
     if (length > half - 1)
         length = half - 1;
-    int shaft = y + 1 + (tm - 2) / 2;
-    DrawLine(dc, x, shaft, x + length, shaft);
-    DrawLine(dc, x + length - 1, shaft, x + length / 2, shaft - length / 3);
-    DrawLine(dc, x + length - 1, shaft, x + length / 2, shaft + length / 3);
+    int shaft = y + 1 + (tm - 2) / 2, tip = x + length - 1, back = x + length / 2;
+    const POINT p[] = {{x, shaft}, {x + length, shaft}, {back, shaft - length / 3}, {tip, shaft},
+                       {back, shaft + length / 3}};
+    const DWORD n[] = {2, 3};
+    DrawStrokes(dc, p, n, 2);
 }
 
 /* A blank's open box, shaped like a U, in a cell width pixels wide. */
 static void DrawSpaceMark(HDC dc, int x, int y, int tm, int width)
 {
     int h = tm - 2;
-    MoveToEx(dc, x + 1, y + h - h * 2 / 10, NULL);
-    LineTo(dc, x + 1, y + h);
-    LineTo(dc, x + width - 1, y + h);
-    LineTo(dc, x + width - 1, y + h - h * 2 / 10 - 1);
+    const POINT p[] = {{x + 1, y + h - h * 2 / 10}, {x + 1, y + h}, {x + width - 1, y + h},
+                       {x + width - 1, y + h - h * 2 / 10 - 1}};
+    const DWORD n[] = {4};
+    DrawStrokes(dc, p, n, 1);
 }
 
 /* A full-width blank's square outline, centred in its cell. */
@@ -116,11 +117,10 @@ static void DrawWideSpaceMark(HDC dc, int x, int y, int tm, int width)
 {
     int side = width < tm ? width * 6 / 10 : tm * 6 / 10;
     int left = x + (width - side) / 2, top = y + (tm - side) / 2;
-    MoveToEx(dc, left, top, NULL);
-    LineTo(dc, left + side - 1, top);
-    LineTo(dc, left + side - 1, top + side - 1);
-    LineTo(dc, left, top + side - 1);
-    LineTo(dc, left, top);
+    int right = left + side - 1, bottom = top + side - 1;
+    const POINT p[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+    const DWORD n[] = {5};
+    DrawStrokes(dc, p, n, 1);
 }
 
 /* A line end's arrow pointing down in a half-width cell. */
@@ -130,10 +130,11 @@ static void DrawNewlineMark(HDC dc, int x, int y, int tm, int half)
     int length = tm - tm / 5;
     int width = half - half / 5;
     int shaft = x + half / 10 + width / 2 + (AppData.tmEdit.tmItalic ? width / 4 : 0);
-    int bottom = top + length;
-    DrawLine(dc, shaft, top, shaft, bottom);
-    DrawLine(dc, shaft, bottom, shaft - width / 5, top + length * 3 / 5);
-    DrawLine(dc, shaft, bottom, shaft + width / 5, top + length * 3 / 5);
+    int bottom = top + length, barb = top + length * 3 / 5;
+    const POINT p[] = {{shaft, top}, {shaft, bottom}, {shaft - width / 5, barb}, {shaft, bottom},
+                       {shaft + width / 5, barb}};
+    const DWORD n[] = {2, 3};
+    DrawStrokes(dc, p, n, 2);
 }
 
 /* The columns (0-based, -1 none) of the highlighted bracket pair on line. */
@@ -202,18 +203,29 @@ static void GetRunBounds(DWORD k, int walked, int *start, int *end)
         *end = walked;
 }
 
-/* Every run's background over the columns walked, except the range-set
-   band that already lies behind it. */
-static void DrawRunBackgrounds(HDC dc, int x0, int boxTop, int boxHeight, int walked)
+/* Every run's background over the columns walked. A fill that would give
+   the colour already behind the run (the pane's background, or the band of
+   a range-set line) is left out, and neighbouring runs of one colour are
+   filled at once: over the common schemes most rows then need no fill. */
+static void DrawRunBackgrounds(HDC dc, int x0, int boxTop, int boxHeight, int walked, int behindSlot)
 {
-    for (DWORD k = 0; k < DrawColor.colorRunCount; k++) {
-        int a, b;
-        GetRunBounds(k, walked, &a, &b);
+    int from = 0, slot = -1;
+    COLORREF behind = DrawColorTable[behindSlot];
+    for (DWORD k = 0; k <= DrawColor.colorRunCount; k++) {
+        int a = walked, b = walked, next = -1;
+        if (k < DrawColor.colorRunCount) {
+            GetRunBounds(k, walked, &a, &b);
+            next = (int)COLORRUN_BACK(DrawColor.colorRun[k]);
+        }
+        if (next >= 0 && a < walked && slot >= 0 && DrawColorTable[next] == DrawColorTable[slot])
+            continue;
+        if (slot >= 0 && from < a && slot != QN_SLOT_AREASEL_BACK &&
+            (IsBGImageLoaded() || DrawColorTable[slot] != behind))
+            FillRunBackground(dc, x0 + s_byteX[from], boxTop, s_byteX[a] - s_byteX[from], boxHeight, slot, 0);
         if (a >= walked)
             break;
-        int slot = (int)COLORRUN_BACK(DrawColor.colorRun[k]);
-        if (a < b && slot != QN_SLOT_AREASEL_BACK)
-            FillRunBackground(dc, x0 + s_byteX[a], boxTop, s_byteX[b] - s_byteX[a], boxHeight, slot, 0);
+        from = a;
+        slot = next;
     }
 }
 
@@ -279,7 +291,8 @@ int DrawOneLine(int pane, HDC dc, const LINEDATA_STRC *node, int x0, int y, int 
     int walked = 0;
     int body = WalkLineX(node, x0, right, &walked);
     int boxOffset = (SettingData.lineSpacing >> 1) + AppData.editTextOffset;
-    DrawRunBackgrounds(dc, x0, y - boxOffset, GetRowHeight(), walked);
+    DrawRunBackgrounds(dc, x0, y - boxOffset, GetRowHeight(), walked,
+                       rangeSetLine ? QN_SLOT_AREASEL_BACK : QN_SLOT_BACKGROUND);
 
     int kakko[2];
     GetKakkoColumns(node->lineNo, &kakko[0], &kakko[1]);

@@ -1,9 +1,11 @@
 /* What both pane painters share: whether painting is held, the paint's
-   target (an off-screen bitmap of the update rectangle when buffered
-   drawing is on, else the window itself, and the window itself for a
-   paint whose bitmap cannot be had), solid fills of a colour slot, the
-   background behind the text, and the dimmed text colours of a project
-   job. Every GDI object made here is deleted before the paint ends. */
+   target (an off-screen bitmap when buffered drawing is on, else the
+   window itself, and the window itself for a paint whose bitmap cannot be
+   had), solid fills of a colour slot, the background behind the text, and
+   the dimmed text colours of a project job. The off-screen bitmap is kept
+   from paint to paint and only made anew when a paint needs a larger one:
+   making a bitmap of a whole pane costs more than painting the pane. It is
+   released with the frame; nothing else made here outlives a paint. */
 #include "view.h"
 #include "settings.h"
 #include "shell.h"
@@ -18,27 +20,66 @@ int IsPaintHeld(void)
     return AppData.ready == 0 || AppData.repaintHeld != 0;
 }
 
-/* The bitmap's DC with the window's coordinates kept: its origin lies at
-   the update rectangle's left-top corner. 0, with nothing left made, when
-   the DC or the bitmap cannot be had. */
-static int OpenPaintBuffer(PANETARGET *t)
+/* The kept off-screen bitmap, selected into its DC; NULL while none. */
+static HDC     s_bufferDC;
+static HBITMAP s_buffer;
+static HGDIOBJ s_bufferOld;
+static int     s_bufferWidth, s_bufferHeight;
+
+void ReleasePaintBuffer(void)
 {
-    const RECT *r = &t->ps.rcPaint;
-    int w = r->right - r->left, h = r->bottom - r->top;
+    if (s_bufferDC == NULL)
+        return;
+    SelectObject(s_bufferDC, s_bufferOld);
+    DeleteObject(s_buffer);
+    DeleteDC(s_bufferDC);
+    s_bufferDC = NULL;
+    s_buffer = NULL;
+    s_bufferWidth = s_bufferHeight = 0;
+}
+
+/* A bitmap of at least width x height in its DC, made anew when the kept
+   one is smaller. 0, with none kept, when the DC or the bitmap cannot be
+   had. */
+static int TakePaintBuffer(HDC screen, int width, int height)
+{
+    if (s_bufferDC != NULL && width <= s_bufferWidth && height <= s_bufferHeight)
+        return 1;
+    width = width > s_bufferWidth ? width : s_bufferWidth;
+    height = height > s_bufferHeight ? height : s_bufferHeight;
+    ReleasePaintBuffer();
 #ifdef QN_TEST_BUILD
     if (g_testHooks.failPaintBuffer)
         return 0;
 #endif
-    t->dc = CreateCompatibleDC(t->screen);
-    if (t->dc == NULL)
-        return 0;
-    t->bitmap = CreateCompatibleBitmap(t->screen, w > 0 ? w : 1, h > 0 ? h : 1);
-    if (t->bitmap == NULL) {
-        DeleteDC(t->dc);
-        t->dc = NULL;
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = dc != NULL ? CreateCompatibleBitmap(screen, width > 0 ? width : 1, height > 0 ? height : 1) : NULL;
+    if (bitmap == NULL) {
+        if (dc != NULL)
+            DeleteDC(dc);
         return 0;
     }
-    t->oldBitmap = SelectObject(t->dc, t->bitmap);
+    s_bufferDC = dc;
+    s_buffer = bitmap;
+    s_bufferOld = SelectObject(dc, bitmap);
+    s_bufferWidth = width;
+    s_bufferHeight = height;
+    return 1;
+}
+
+/* The bitmap's DC with the window's coordinates kept: its origin lies at
+   the update rectangle's left-top corner. */
+static int OpenPaintBuffer(PANETARGET *t)
+{
+    const RECT *r = &t->ps.rcPaint;
+#ifdef QN_TEST_BUILD
+    if (g_testHooks.failPaintBuffer)
+        ReleasePaintBuffer();
+#endif
+    if (!TakePaintBuffer(t->screen, r->right - r->left, r->bottom - r->top))
+        return 0;
+    t->dc = s_bufferDC;
+    t->bitmap = s_buffer;
     SetViewportOrgEx(t->dc, -r->left, -r->top, NULL);
     return 1;
 }
@@ -70,9 +111,7 @@ void EndPanePaint(PANETARGET *t)
     if (t->bitmap != NULL) {
         const RECT *r = &t->ps.rcPaint;
         BitBlt(t->screen, r->left, r->top, r->right - r->left, r->bottom - r->top, t->dc, r->left, r->top, SRCCOPY);
-        SelectObject(t->dc, t->oldBitmap);
-        DeleteObject(t->bitmap);
-        DeleteDC(t->dc);
+        SelectClipRgn(t->dc, NULL);
     }
     EndPaint(t->window, &t->ps);
     memset(t, 0, sizeof(*t));
