@@ -7,6 +7,7 @@
 #include "shell.h"
 #include "view.h"
 #include "settings.h"
+#include "qlntetc.h"
 #include "messaging.h"
 #include <commctrl.h>
 #include <objbase.h>
@@ -199,13 +200,6 @@ static LRESULT OnFrameDestroy(void)
 
 int g_wheelCarry;
 
-static int GetNumScrollLines(void)
-{
-    UINT lines = 3;
-    if (!SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
-        lines = 3;
-    return (int)lines;
-}
 
 /* The wheel scrolls the active pane by the system's lines per notch; what
    is left of a notch is kept for the next turn. */
