@@ -233,6 +233,9 @@ int ExecKeyCommand(HWND window, WPARAM key);
 /* A key without a modifier: caret moves, page keys, Home and End, Delete,
    Insert (the insert mode), Pause (write protection) and Esc. */
 void InputKeyToEdit(HWND window, WPARAM key);
+/* Half-width characters kept in view beside the caret when it moves or
+   deletes sideways: 10, or 1 in a text area narrower than that. */
+int GetSideMarginChars(HWND pane);
 /* 0x80 when a key of the keyboard's main set is down, else 0. */
 int IsAnyKeyDown(void);
 /* Leaves the background-only view, repainting the panes with their text. */

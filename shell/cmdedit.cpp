@@ -20,7 +20,7 @@ static const char kPasteText[] = "ペースト";
 static const char kBeforeDeleteText[] = "ｷｬﾚｯﾄより前の文字を削除";
 static const char kAfterDeleteText[] = "ｷｬﾚｯﾄ以降の文字を削除";
 
-#define LINE_GUARDS (CMDGUARD_X | CMDGUARD_C | CMDGUARD_O | CMDGUARD_S | CMDGUARD_V)
+#define LINE_GUARDS (CMDGUARD_X | CMDGUARD_C | CMDGUARD_W | CMDGUARD_O | CMDGUARD_S | CMDGUARD_V)
 
 static PANECARET *ActiveCaret(void)
 {
@@ -88,7 +88,7 @@ void CmdAfterDelete(void)
 
 void CmdCut(void)
 {
-    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_O, NULL))
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_W | CMDGUARD_O, NULL))
         return;
     if (!(DrawColor.select.flags & SELECT_ACTIVE)) {
         SetStatusText(kNoSelection, 1);
@@ -102,7 +102,7 @@ void CmdCut(void)
 /* Without a selection COPY empties the clipboard. */
 void CmdCopy(void)
 {
-    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C, NULL))
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_W, NULL))
         return;
     if (DrawColor.select.flags & SELECT_ACTIVE) {
         HCURSOR cursor = BeginWaitCursor();
@@ -119,7 +119,7 @@ void CmdCopy(void)
 
 void CmdPaste(void)
 {
-    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_O | CMDGUARD_V, kPasteText))
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_W | CMDGUARD_O | CMDGUARD_V, kPasteText))
         return;
     HCURSOR cursor = BeginWaitCursor();
     PasteClipboardStr();
@@ -128,7 +128,7 @@ void CmdPaste(void)
 
 static void RunUndoStep(int (*step)(void))
 {
-    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_R | CMDGUARD_C | CMDGUARD_O, NULL))
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_R | CMDGUARD_C | CMDGUARD_W | CMDGUARD_O, NULL))
         return;
     HCURSOR cursor = BeginWaitCursor();
     step();

@@ -10,6 +10,7 @@
 static const char kNoAreaLine[] = "範囲設定行に設定されている行は見つかりませんでした。";
 static const char kNoBookmark[] = "ﾌﾞｯｸﾏｰｸは見つかりませんでした。";
 
+#define LINE_END_GUARDS (CMDGUARD_X | CMDGUARD_C | CMDGUARD_W)
 #define MOVE_GUARDS (CMDGUARD_X | CMDGUARD_C)
 
 static PANECARET *ActiveCaret(void)
@@ -21,7 +22,7 @@ static PANECARET *ActiveCaret(void)
    column 1 of its line. */
 void CmdMoveLineTop(void)
 {
-    if (!PassCommandGuards(MOVE_GUARDS, NULL))
+    if (!PassCommandGuards(LINE_END_GUARDS, NULL))
         return;
     MoveCaretToSelectTop();
     HWND pane = GetActiveEditPane();
@@ -32,7 +33,7 @@ void CmdMoveLineTop(void)
 /* Before the CR LF of a line that has one, else behind the last byte. */
 void CmdMoveLineLast(void)
 {
-    if (!PassCommandGuards(MOVE_GUARDS, NULL))
+    if (!PassCommandGuards(LINE_END_GUARDS, NULL))
         return;
     MoveCaretToSelectEnd(0);
     HWND pane = GetActiveEditPane();

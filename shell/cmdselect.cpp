@@ -42,7 +42,8 @@ static int SelectWholeLines(DWORD first, DWORD last)
 
 void CmdSelectAll(void)
 {
-    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C, NULL))
+    SearchStr.regContinue = 0;
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_W, NULL))
         return;
     if (!SelectWholeLines(1, AppData.lineCount)) {
         SetStatusText(kNothingToSelect, 1);
@@ -54,7 +55,7 @@ void CmdSelectAll(void)
    before the next one (or the end). */
 void CmdSelectArea(void)
 {
-    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_V, kAreaText))
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_W | CMDGUARD_V, kAreaText))
         return;
     DWORD line = (DWORD)g_paneCaret[ActivePane].line, first = 1, last = AppData.lineCount;
     if (AppData.areaSelCount > 0) {
@@ -69,7 +70,8 @@ void CmdSelectArea(void)
 
 void CmdSelectLine(void)
 {
-    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_V, kLineText))
+    SearchStr.regContinue = 0;
+    if (!PassCommandGuards(CMDGUARD_X | CMDGUARD_C | CMDGUARD_W | CMDGUARD_V, kLineText))
         return;
     LINEDATA_STRC *node = g_curLine;
     if (node == NULL || node->length == 0) {
@@ -117,6 +119,7 @@ int StartKeySelect(void)
         CancelSelect(ActivePane);
         TakeKeyAnchor();
     }
+    SearchStr.regContinue = 0;
     return 1;
 }
 
@@ -155,9 +158,9 @@ void ExtendKeySelect(void)
         RedrawChangedSelectLine(ActivePane, &old, &DrawColor.select, 0);
 }
 
-static void ExtendByArrow(int key)
+static void ExtendByArrow(int key, DWORD guards)
 {
-    if (!PassCommandGuards(CMDGUARD_X, NULL) || !StartKeySelect())
+    if (!PassCommandGuards(guards, NULL) || !StartKeySelect())
         return;
     MoveCaretByArrow(key, 0);
     ExtendKeySelect();
@@ -165,20 +168,20 @@ static void ExtendByArrow(int key)
 
 void CmdSelectUp(void)
 {
-    ExtendByArrow(VK_UP);
+    ExtendByArrow(VK_UP, CMDGUARD_X | CMDGUARD_C | CMDGUARD_W);
 }
 
 void CmdSelectDown(void)
 {
-    ExtendByArrow(VK_DOWN);
+    ExtendByArrow(VK_DOWN, CMDGUARD_X | CMDGUARD_W);
 }
 
 void CmdSelectLeft(void)
 {
-    ExtendByArrow(VK_LEFT);
+    ExtendByArrow(VK_LEFT, CMDGUARD_X | CMDGUARD_W);
 }
 
 void CmdSelectRight(void)
 {
-    ExtendByArrow(VK_RIGHT);
+    ExtendByArrow(VK_RIGHT, CMDGUARD_X | CMDGUARD_W);
 }

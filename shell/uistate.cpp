@@ -27,6 +27,9 @@ int SetStatusText(const char *text, int timed)
         return 0;
     lstrcpynA(s_shown.message, text, sizeof(s_shown.message));
     s_shown.messageTimed = timed;
+    /* the status bar's first pane shows it until the bar has panes of its own */
+    if (AppData.hwndStatus != NULL)
+        SendMessageA(AppData.hwndStatus, WM_SETTEXT, 0, (LPARAM)s_shown.message);
 #ifdef QN_TEST_BUILD
     g_testHooks.statusCount++;
     lstrcpynA(g_testHooks.lastStatus, text, sizeof(g_testHooks.lastStatus));

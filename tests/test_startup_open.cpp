@@ -1,11 +1,14 @@
 // The start-up open in this test process, from the command line to the
 // store: the frame is made as start-up makes it (with the shared store and
 // the text store's memory), then the file named on the command line is
-// opened and read; and the new-file command on the document it gives.
+// opened and read; the new-file command on the document it gives, and
+// files dropped on the edit pane.
 // Real files in a folder of the test's own.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
+#include <vector>
+#include <shlobj.h>
 #include "support.h"
 #include "shell.h"
 #include "settings.h"
@@ -210,6 +213,69 @@ TEST_F(StartupOpen, NewFileTakesTheNextUntitledNameNoOtherEditorUses)
     int user = 0;
     EXPECT_EQ(SearchFileNameMMFile("no foldername\\新規ﾌｧｲﾙ2", &user), 0);
     EXPECT_EQ(user, own) << "the file-name record follows the new name";
+}
+
+// ---- Files dropped on the edit pane ----
+
+// A drop as the shell hands it to the pane: the names, each ended by a NUL,
+// and one NUL more.
+HGLOBAL MakeDrop(const std::vector<std::string> &names)
+{
+    std::string list;
+    for (const std::string &n : names)
+        list += n + '\0';
+    list += '\0';
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size());
+    DROPFILES *drop = (DROPFILES *)GlobalLock(block);
+    drop->pFiles = sizeof(DROPFILES);
+    memcpy((BYTE *)drop + sizeof(DROPFILES), list.data(), list.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+void Drop(const std::vector<std::string> &names)
+{
+    SendMessageA(AppData.hwndEdit1, WM_DROPFILES, (WPARAM)MakeDrop(names), 0);
+}
+
+TEST_F(StartupOpen, ADroppedFileTakesTheDocumentsPlace)
+{
+    std::string a = WriteFile("a.txt", "first", 5), b = WriteFile("b.txt", "second\r\nline", 12);
+    ASSERT_EQ(StartWith("\"" + a + "\""), 1);
+    // the project entry and the project's mutex, as start-up makes them once the document stands
+    ASSERT_EQ(SetProjectEntryMMFile(TmpFile.fullPath, 0), 1);
+    ASSERT_EQ(CreateProjectMutex(), 1);
+    ResetTestHooks();
+    Drop({folder.substr(0, folder.size() - 1)});
+    EXPECT_STREQ(g_testHooks.lastStatus, "ドロップされたアイテムはフォルダです。");
+    EXPECT_EQ(FirstLine(), "first");
+
+    // only the first of several names counts; the modified document is asked about
+    AppData.modified = 1;
+    g_testHooks.messageAnswer = IDCANCEL;
+    Drop({b, a});
+    EXPECT_STREQ(g_testHooks.lastMessage, "データが変更されています。保存しますか？");
+    EXPECT_EQ(FirstLine(), "first") << "cancelled";
+    g_testHooks.messageAnswer = IDNO;
+    Drop({b, a});
+    EXPECT_EQ(FirstLine(), "second\r\n");
+    EXPECT_EQ(AppData.lineCount, 2u);
+    EXPECT_EQ(TmpFile.fullPath, b);
+    EXPECT_EQ(Title(), "b.txt [ " + folder + " ]");
+    EXPECT_EQ(AppData.modified, 0);
+
+    ResetTestHooks();
+    Drop({b});
+    EXPECT_STREQ(g_testHooks.lastMessage, "既に開いています。");
+
+    // a name that does not fit a path is refused, never cut into another
+    ResetTestHooks();
+    Drop({folder + std::string(300 - folder.size(), 'n') + ".txt"});
+    EXPECT_STREQ(g_testHooks.lastMessage,
+                 "ドロップされたファイル名の長さが 259 バイトを超えています。\n開くことができません。");
+    EXPECT_EQ(TmpFile.fullPath, b);
+    DestroyProjectMutex();
+    DeleteFileA(b.c_str());
 }
 
 }  // namespace

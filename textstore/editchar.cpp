@@ -305,6 +305,19 @@ static int DeleteBackLineBreak(void)
     return JoinNextLine(above, node);
 }
 
+/* A caret the deletion left before the visible text brings the text back
+   sideways until some characters stand before it, never beyond the line's
+   start. */
+static void ScrollBackToCaret(void)
+{
+    HWND pane = GetActiveEditPane();
+    int half = GetHalfCharWidth(), hScroll = SettingData.paneView[ActivePane].hScroll;
+    int x = ActiveCaret()->caretX;
+    if (pane == NULL || half <= 0 || x >= hScroll)
+        return;
+    HScrollColumns(pane, -((hScroll - x + half - 1) / half + GetSideMarginChars(pane)));
+}
+
 static int DeleteBackCharInLine(void)
 {
     LINEDATA_STRC *node = g_curLine;
@@ -318,13 +331,14 @@ static int DeleteBackCharInLine(void)
     MarkDocumentModified();
     RepaintEditedLine(node, state);
     UpdateCaretPos();
+    ScrollBackToCaret();
     return 1;
 }
 
 int DeleteBackChar(HWND pane, int fromInputSupport)
 {
     (void)pane;              /* the caret is the active pane's */
-    (void)fromInputSupport;  /* the completion list keeps its word when it deletes itself */
+    (void)fromInputSupport;  /* the completion list deleting its own word: the word it shows is its own */
     PANECARET *caret = ActiveCaret();
     if (g_curLine == NULL || (caret->column == 1 && caret->line == 1))
         return -1;

@@ -11,8 +11,6 @@
 int g_keepGoalX;
 int g_goalX;
 
-/* Half-width characters kept in view beyond the caret when it moves
-   sideways; 1 in a text area narrower than that. */
 #define QN_ARROW_MARGIN_CHARS 10
 
 static int GetBodyLength(const LINEDATA_STRC *node)
@@ -71,15 +69,14 @@ static void AimAtGoal(PANECARET *caret)
         SetCaretColumnFromX(g_goalX, 1, caret, NULL);
 }
 
-static int GetArrowMargin(HWND pane)
+int GetSideMarginChars(HWND pane)
 {
     RECT rect;
     int half = GetHalfCharWidth();
     if (pane == NULL || !GetClientRect(pane, &rect) || half <= 0)
         return 0;
     int avail = rect.right - GetTextLeft(ActivePane);
-    int chars = avail < (QN_ARROW_MARGIN_CHARS + 2) * half ? 1 : QN_ARROW_MARGIN_CHARS;
-    return chars * half;
+    return avail < (QN_ARROW_MARGIN_CHARS + 2) * half ? 1 : QN_ARROW_MARGIN_CHARS;
 }
 
 int MoveCaretByArrow(int key, int fromKeyboard)
@@ -96,11 +93,11 @@ int MoveCaretByArrow(int key, int fromKeyboard)
     switch (key) {
     case VK_RIGHT:
         StepCaretRight(caret, g_curLine);
-        extra = GetArrowMargin(pane);
+        extra = GetSideMarginChars(pane) * GetHalfCharWidth();
         break;
     case VK_LEFT:
         StepCaretLeft(caret, g_curLine);
-        extra = -GetArrowMargin(pane);
+        extra = -GetSideMarginChars(pane) * GetHalfCharWidth();
         break;
     case VK_UP:
     case VK_DOWN: {

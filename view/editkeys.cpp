@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "shell.h"
 #include "commands.h"
+#include "search.h"
 
 static const char kDroppedFolder[] = "ドロップされたアイテムはフォルダです。";
 static const char kSomethingBusy[] = "何らかの処理中です。";
@@ -82,11 +83,15 @@ static int GetKeyCommand(WPARAM key)
     return IsCommandCode(code) ? code : 0;
 }
 
+/* A key without a command ends a search-word collection. */
 int ExecKeyCommand(HWND window, WPARAM key)
 {
     (void)window;  /* the command works on the active pane */
     int code = GetKeyCommand(key);
-    return code != 0 && RunCommand(code);
+    if (code != 0)
+        return RunCommand(code);
+    ResetSchContinue(1);
+    return 0;
 }
 
 /* ---- Plain keys ---- */
@@ -162,6 +167,7 @@ void InputKeyToEdit(HWND window, WPARAM key)
         SwitchWriteProtect();
         break;
     case VK_ESCAPE:
+        ResetSchContinue(0);
         SetStatusText("", 0);
         break;
     case VK_INSERT:
