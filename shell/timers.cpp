@@ -130,17 +130,17 @@ UINT_PTR SetStatusMsgTimer(HWND window)
 
 void SetDeleteMarkJumpTimer(HWND window)
 {
-    ArmTimer(QN_TIMER_DELETEMARKJUMP, window, 10, DeleteMarkJumpTimerProc);
+    ArmTableTimer(QN_TIMER_DELETEMARKJUMP, window, 0, DeleteMarkJumpTimerProc);
 }
 
 void SetSendInfoWinQueueTimer(void)
 {
-    ArmTimer(QN_TIMER_SENDINFOWINQUEUE, AppData.hFrame, 5, SendInfoWinQueueTimerProc);
+    ArmTableTimer(QN_TIMER_SENDINFOWINQUEUE, NULL, 0, SendInfoWinQueueTimerProc);
 }
 
 void SetSendDiffInfoWinQueueTimer(void)
 {
-    ArmTimer(QN_TIMER_SENDDIFFQUEUE, AppData.hFrame, 5, SendDiffInfoWinQueueTimerProc);
+    ArmTableTimer(QN_TIMER_SENDDIFFQUEUE, NULL, 0, SendDiffInfoWinQueueTimerProc);
 }
 
 UINT_PTR SetLineNumSelScrollTimer(HWND lineNum)
