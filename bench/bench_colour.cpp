@@ -28,18 +28,6 @@ struct LINE {
     WORD length;
 };
 
-// The page of ".c" compiled from the settings folder's definition files
-// into a private store, chosen as the page of a document of extension ".c".
-int MakeColourPage(const char *settingFolder)
-{
-    if (!OpenBenchDefinitionStore() || CompileBenchDefinitions(settingFolder) < 0)
-        return 0;
-    lstrcpynA(TmpFile.filePath.ext, ".c", sizeof(TmpFile.filePath.ext));
-    DrawColor.colorOn = 1;
-    DrawColor.pageChecked = 0;
-    return SelectKeywordPage(NULL, 1);
-}
-
 // The file's lines, each with its CR LF.
 int SplitLines(const BYTE *data, size_t size, std::vector<LINE> *lines)
 {
@@ -91,7 +79,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: bench_colour <file> <settings folder>\n");
         return 2;
     }
-    if (!MakeColourPage(argv[2])) {
+    if (!MakeBenchColourPage(argv[2], ".c")) {
         fprintf(stderr, "the definitions could not be made into a page\n");
         return 1;
     }

@@ -161,7 +161,7 @@ typedef struct APPDATA {
     DWORD lineNodeCount;      /* line nodes allocated */
     DWORD lastLookupLine;     /* remembered line-to-offset lookup, 0 none */
     DWORD lastLookupOffset;
-    int   splitMode;          /* non-zero while the view is split */
+    int   splitMode;          /* QN_SPLIT_...: 0 one pane, 1 stacked, 2 side by side */
     int   regexTimeout;       /* seconds a regular-expression search may take; 3 when 0 or less */
     FILEPATH exePath;         /* the program's own path; its folder is the program folder */
     WORD  projectNo;          /* information-window group: the number after "/MS" */
@@ -259,9 +259,6 @@ typedef struct APPDATA {
     int   widestLine;         /* pixels of the widest line seen, rounded up to a whole character;
                                  never lowered during the process's life */
     int   repaintAll;         /* the next UpdatePaneWindow repaints every pane whole */
-    /* ---- Files and the frame's end ---- */
-    int   fileChanged;        /* the on-disk check: 0 nothing seen, 1 the file's time changed,
-                                 -1 the question whether to reload is on screen */
     /* ---- Keys and commands ---- */
     int   bgOnlyView;         /* 0 normal; 1 only the background image shows; -1 a background
                                  command ran in that view and keys are still down */
@@ -283,7 +280,28 @@ typedef struct APPDATA {
     int   markSetting;        /* a bookmark request waits for the information window's "@SETMARKJUMP@" */
     /* The keyword page of the file. */
     char  dummyExt[QN_DUMMY_EXT_SIZE];  /* a page name used instead of the file's extension, "" none */
+    /* ---- The frame's layout and the split view ---- */
+    HWND  hwndRebar;          /* the rebar at the frame's top, NULL while there is none */
+    HWND  hwndSplitter;       /* the bar between the split panes, NULL until the first split */
+    int   splitterPos[4];     /* x, y, width, height of the splitter in frame client coordinates */
+    int   splitX;             /* pixels the splitter is to move sideways (side by side) or down */
+    int   splitY;             /*   (stacked) at the next ResizeSplitWindow; cleared by split changes */
+    int   splitDrag;          /* 1 while the splitter is dragged with the mouse captured */
+    POINT dragPoint;          /* the drag's last mouse position, screen coordinates */
+    RECT  splitterRect;       /* the splitter in frame client coordinates, taken at each size while
+                                 the frame is neither minimised nor maximised */
+    RECT  rcLineNumWnd1;      /* line-number pane 1 in the frame's client coordinates, taken at
+                                 each size while the frame is neither minimised nor maximised */
+    RECT  rcLineNumWnd2;      /* the same for line-number pane 2 */
+    int   topMost;            /* the frame stays on top of other windows */
+    int   fileChanged;        /* the edited file on disk: 0 nothing noticed, 1 its last-write time
+                                 changed, -1 the question whether to reload is on screen */
+    RECT  infoWinRect;        /* where the information window stands beside the frame, screen coordinates */
 } APPDATA;
+/* APPDATA.splitMode. */
+#define QN_SPLIT_NONE      0  /* edit pane 1 alone */
+#define QN_SPLIT_STACKED   1  /* one pane above the other, a horizontal bar */
+#define QN_SPLIT_SIDE      2  /* side by side, a vertical bar */
 
 /* The view of one edit pane on the text: the line in its first row and how
    far it is scrolled sideways. One per pane, kept in SETTINGDATA so that it

@@ -53,6 +53,7 @@ typedef struct QN_TESTHOOKS {
     /* boxes answered in turn: answers[i] for the i-th box asked for after
        the reset, messageAnswer once they are used up (0 ends the list) */
     int  messageAnswers[8];
+    int  failPaintBuffer;     /* every off-screen bitmap of a paint fails */
 } QN_TESTHOOKS;
 
 extern QN_TESTHOOKS g_testHooks;

@@ -134,21 +134,6 @@ void ShowModifiedState(void);
    active. */
 int MakeBusyRefuseText(char *out, int size, const char *action, const char *note);
 
-/* ---- The watch on the edited file (filewatch.cpp) ---- */
-
-/* Starts the watch unless it runs (-1): the file's last-write time becomes
-   the reference unless skipRead (a file that cannot be opened is watched
-   without one). -1 after the warning when the time cannot be read. */
-int StartFileTimeCheck(int skipRead);
-void StopFileTimeCheck(void);
-/* While watching: 1 when the file's time differs from the reference
-   (AppData.fileChanged becomes 1 unless it is set), else 0. */
-int CheckFileTimeChanged(void);
-/* The first call of the frame's and the panes' procedures: on activation,
-   a click or the wheel, a file changed on disk is offered for reloading
-   ("ファイルが変更されています。読み込みますか?"); only Yes reloads. 1 when
-   the message is taken (the question was asked or is on screen), else 0. */
-int CheckFileChangedOutside(UINT message, WPARAM wParam);
 /* ---- The guards of the command handlers (cmdguards.cpp) ----
    A handler names the guards it applies; they run in this order. */
 #define CMDGUARD_X       0x0001  /* the background-only view is left first */
@@ -269,9 +254,12 @@ int UninitHelpViewer(void);
 #define QN_CLASS_FRAME     "Quillnote"
 #define QN_CLASS_EDIT      "QNChild"
 #define QN_CLASS_LINENUM   "QNLineNum"
+#define QN_CLASS_SPLITTER  "SeparateWindowClass"
 #define QN_ID_EDIT1        0      /* control id of edit pane 1 */
 #define QN_ID_EDIT2        1      /* control id of edit pane 2 */
+#define QN_ID_SPLITTER     3      /* control id of the splitter */
 #define QN_ID_LINENUM1     4      /* control id of line-number pane 1 */
+#define QN_ID_LINENUM2     5      /* control id of line-number pane 2 */
 #define QN_ID_STATUS       6      /* control id of the status bar */
 
 /* Registers the program's eleven window classes with module instance;
@@ -284,9 +272,83 @@ int RegisterMainWindowClass(HINSTANCE instance);
    hand-over to the editor that has the file). */
 int CreateMainWindow(HINSTANCE instance, STARTUP_ARGS *args);
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-/* Lays the frame's client area out: edit pane 1 fills what the status bar
-   leaves; nothing before edit pane 1 exists. */
+/* The wheel's turn not yet made into lines, in wheel units (below 120). */
+extern int g_wheelCarry;
+/* child's window rectangle in parent's client coordinates (empty when
+   child is no window). */
+void GetChildRectInParent(HWND parent, HWND child, RECT *out);
+/* APPDATA.dockSide: where the information window stands. */
+#define QN_DOCK_RIGHT      1      /* right of the frame */
+#define QN_DOCK_LEFT       2      /* left of it */
+/* Keeps the frame on top of other windows (force), or toggles that. */
+void SetTopMostWindow(int force);
+
+/* ---- The file changed on disk (filewatch.cpp) ---- */
+
+/* The frame while the edited file's time stamp is watched, else NULL, and
+   the last-write time taken when watching started (zero when the file
+   could not be opened then). */
+extern HWND g_watchWnd;
+extern FILETIME g_fileTime;
+/* Starts the watch, taking the file's time unless skipRead. 1; -1 when it
+   already runs, or after the warning when the file opens but its time
+   cannot be read (the watch then stays off). */
+int StartFileTimeCheck(int skipRead);
+void StopFileTimeCheck(void);
+/* While watching: APPDATA.fileChanged = 1 when the file's last-write time
+   differs from the one taken. */
+void CheckFileTimeChanged(void);
+/* The first call of the frame's, the panes' and the splitter's window
+   procedures. On an activation, a click or the wheel it asks once whether
+   a file changed on disk is to be read again (not while this editor runs
+   work a reload would cut short) and reloads on Yes. 1 when message was
+   consumed by that (the caller returns 0), else 0. */
+int CheckFileChangedOutside(UINT message, WPARAM wParam);
+
+/* ---- Layout and the split view (layout.cpp, split.cpp) ---- */
+
+#define QN_SPLITTER_SIZE   3      /* the bar between split panes, pixels */
+#define QN_MIN_PANE_SIZE   50     /* a pane in the split direction after a drag or a resize */
+#define QN_SPLIT_END_GAP   (QN_MIN_PANE_SIZE + QN_SPLITTER_SIZE)  /* pane 1 ends this far before the area's end */
+
+/* Fresh rectangles of the panes and the splitter for split kind (a
+   QN_SPLIT_... value) from the frame's text area, which is stored too. */
+void CalcSplitWindowRect(int kind);
+/* Applies APPDATA.splitY (stacked) or splitX (side by side) to the current
+   rectangles, pane 1 kept at least 50 pixels and ending at least 53 before
+   the area's end; the move is cut to what was possible. Returns 1. */
+int ResizeSplitWindow(int kind);
+/* The frame's layout after a size change: the rebar across the top, the
+   change of the text area shared between split panes (pane 1 half, kept
+   within the limits), then the windows moved. Nothing before edit pane 1
+   exists. */
 void ResizeMainWindow(HWND frame);
+/* A pane pair (edit pane and line-number pane) at its rectangle; with
+   repaint both are repainted at once. */
+void MoveFirstPane(int repaint);
+void MoveSecondPane(int repaint);
+/* The splitter at its rectangle, repainted. */
+void PlaceSplitter(void);
+/* Every pane window and, in a split view, the splitter at their places. */
+void MoveChildWindows(void);
+/* Shows the second pane set at the rectangles of kind, making it on the
+   first split. 1, 0 when a window cannot be made. */
+int CreateSplitWindow(int kind);
+/* The split kinds: stacked (Vert) and side by side (Horz); from one pane
+   the second pane opens on the first one's lines. 1, -1 when already in
+   that kind, 0 when the split could not be made (one pane stays). */
+int SplitWindowVert(void);
+int SplitWindowHorz(void);
+/* Back to edit pane 1 alone, which takes the caret. 1, -1 when not split,
+   0 when pane 2's lines could not be written back (the view stays split). */
+int UnsplitWindow(void);
+/* The DIVIDEWINDOW cycle: one pane, stacked, side by side, one pane.
+   Returns what the step returned. */
+int CycleSplitWindow(void);
+/* The splitter's WM_MOUSEMOVE at position (its client coordinates): the
+   resize cursor, and while dragging the bar follows within the limits. */
+void MoveSplitBar(HWND splitter, LPARAM position);
+LRESULT CALLBACK SeparateWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* ---- Shutdown and the window title ---- */
 

@@ -103,5 +103,21 @@ void SetDeleteMarkJumpTimer(HWND window);
    and of other projects' information windows. */
 void SetSendInfoWinQueueTimer(void);
 void SetSendDiffInfoWinQueueTimer(void);
+/* Timer 2, only if idle, on the line-number pane passed: the next step of
+   a drag of whole lines past the pane's edge. */
+UINT_PTR SetLineNumSelScrollTimer(HWND lineNum);
+void KillLineNumSelScrollTimer(void);
+/* Timer 27, re-arm, on the frame: 250 ms after the caret came to a bracket
+   (beforeCaret 0) or a bracket was typed before it (1), its partner is
+   looked for. Any other character only kills an armed timer. Returns the
+   SetTimer result, 0 when nothing was armed. */
+UINT_PTR SetKakkoTimer(BYTE ch, int beforeCaret);
+/* Timer 28, re-arm, on the frame: after ms (0: 250 ms) a one-line
+   selection that still holds the text it held at the paint has its
+   occurrences marked. */
+#define QN_SAMEWORD_WAIT_MS      200  /* after a paint of the active pane */
+#define QN_SAMEWORD_FADE_WAIT_MS 20   /* while a background fade runs */
+void SetSameWordTimer(UINT ms);
+void KillSameWordTimer(void);
 
 #endif

@@ -374,8 +374,115 @@ LRESULT OnPaneCreate(HWND window);
 LRESULT OnPaneSize(HWND window);
 LRESULT OnPaneSetFocus(HWND window);
 LRESULT OnPaneKillFocus(HWND window);
-/* Paints what the update region of an edit pane covers. */
+
+/* ---- Painting (paint.cpp, paintbuffer.cpp, linenum.cpp) ---- */
+
+/* The colour slots of DrawColorTable the painters use by number. */
+#define QN_SLOT_TEXT            0    /* default text */
+#define QN_SLOT_BACKGROUND      1    /* the panes' background */
+#define QN_SLOT_LINENUM_TEXT    2    /* line numbers */
+#define QN_SLOT_EOF_BACK        3    /* the box behind "[EOF]"; a translucent row band */
+#define QN_SLOT_SELECT_BACK     5    /* the selection */
+#define QN_SLOT_AREASEL_TEXT    16   /* text of a range-set line */
+#define QN_SLOT_AREASEL_BACK    17   /* the band of a range-set line */
+#define QN_SLOT_KAKKO_TEXT      18   /* a highlighted bracket, from the built-in scheme */
+#define QN_SLOT_KAKKO_BACK      19   /* the cell of a highlighted bracket */
+#define QN_SLOT_BOOKMARK_TEXT   24   /* the number of a bookmarked line */
+#define QN_SLOT_BOOKMARK_BAND   25   /* the band of a bookmarked line */
+#define QN_SLOT_EOF_TEXT        26   /* "[EOF]" */
+#define QN_SLOT_CARET_LINE      32   /* the caret line's underline, the underline of an "[EOF]" row */
+
+/* A paint of a pane: BeginPaint's record, and where drawing goes (dc): an
+   off-screen bitmap of the update rectangle that keeps the window's
+   coordinates, or the window's own DC. */
+typedef struct PANETARGET {
+    PAINTSTRUCT ps;
+    HWND    window;
+    HDC     screen;           /* BeginPaint's DC */
+    HDC     dc;               /* where drawing goes */
+    HBITMAP bitmap;           /* the off-screen bitmap, NULL when drawing goes to the window */
+} PANETARGET;
+/* 1 while nothing may be drawn: before the windows and document are
+   usable, or while repaints are held. */
+int IsPaintHeld(void);
+/* BeginPaint, then the target: the kept off-screen bitmap with buffered
+   drawing (or a background image), made anew when it is too small, else,
+   and for a paint whose bitmap or DC cannot be had, the window itself;
+   that failure is told once per *warned. Returns 0 after EndPaint when
+   painting is held. */
+int BeginPanePaint(HWND window, PANETARGET *t, int *warned);
+/* Copies the bitmap to the window, then EndPaint. */
+void EndPanePaint(PANETARGET *t);
+/* Gives the kept off-screen bitmap back (the frame's end). */
+void ReleasePaintBuffer(void);
+/* rect filled opaquely with colour slot; no GDI object is made. */
+void FillSlotRect(HDC dc, const RECT *rect, int slot);
+/* 1 while a background image is loaded (the panes then draw off-screen). */
+int IsBGImageLoaded(void);
+/* The background of rect in window (its partner, or NULL: the window an
+   image continues across): the image when one is shown, else the fill of
+   slot 1. Returns 1 when an image lies behind, so that solid fills are
+   skipped. */
+int PaintPaneBackground(HWND window, HDC dc, const RECT *rect, HWND partner);
+/* A text colour as the panes draw it: while a project-wide request is
+   worked, dark colours (components OR-ed at most 112) gain 80 on each
+   component and others lose 50, within 0..255. */
+COLORREF DimColorForProjectJob(COLORREF color);
+/* 1 while a project-wide search or replace request is worked. */
+int IsProjectJobRunning(void);
+
+/* Paints what the update region of an edit pane covers: the rows from
+   its top line, never past the first empty slot of its line window or the
+   document's last line. */
 void PaintEditPane(HWND window);
+/* One line of pane into dc: column 1 at client x0, the text top at y;
+   glyphs ending left of clipLeft are skipped and the walk ends once x
+   passes right. A range-set line takes its band behind the runs that show
+   the text background; markText (markLength bytes, may be NULL) is marked
+   where it occurs. Returns 1 when the line has no line end (the last line:
+   "[EOF]" was drawn behind it), else 0. */
+int DrawOneLine(int pane, HDC dc, const LINEDATA_STRC *node, int x0, int y, int clipLeft, int right,
+                int rangeSetLine, const char *markText, int markLength);
+/* "[EOF]" at (x, y) on its box of slot 3, with the row's underline of slot
+   32 at y + rowHeight - 1 when underline; nothing while the mark is off. */
+void DrawEofMark(HDC dc, int x, int y, int rowHeight, int underline);
+/* A run's background of slot over width x height from (x, y), and the
+   underline of slot 32 on its last pixel row when underline. Over a
+   background image only the selection is filled. */
+void FillRunBackground(HDC dc, int x, int y, int width, int height, int slot, int underline);
+
+/* ---- The line-number panes (linenum.cpp) ---- */
+
+LRESULT CALLBACK LineNumWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* The numbers of the rows the update region covers, right-aligned, and
+   bookmarked lines on a rounded band, bounded by the pane's width. */
+void PaintLineNumPane(HWND lineNum);
+/* A click in a line-number pane: the caret to the clicked line at its x,
+   that line selected whole (an empty one only cancels the selection), and
+   with the left button down a drag of whole lines starts. Returns 1. */
+int LineNumClickSelectLine(HWND lineNum, WPARAM wParam, LPARAM point);
+/* One step of that drag at point (its client coordinates), or at the saved
+   one fromTimer: the selection in whole lines from the anchor line to the
+   line pointed at; above or below the pane it scrolls and goes on by
+   timer. */
+void LineNumDragSelect(HWND lineNum, LPARAM point, int fromTimer);
+/* Timer 2's procedure: the drag's next step at the saved point. */
+void CALLBACK LineNumSelScrollTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+/* Busy: a search or replace run of the file or its range, or a request of
+   the project, is worked; the panes then take no keys and no mouse. */
+int IsPaneBusy(void);
+
+/* ---- A click placing the caret (mouseclick.cpp) ---- */
+
+/* The clicked pane (window) becomes the active one and its caret goes to
+   the character under point (client coordinates): the nearest boundary in
+   insert mode, the character reached in overwrite mode; below the text the
+   last line. cancelMode 2 ends an active selection when the point lies
+   outside it, 1 always, 0 never; noHScroll keeps the pane from scrolling
+   sideways. Returns 1 when the point lay in the partly shown last row and
+   the pane scrolled a line down, else 0. */
+int SetCaretByClick(HWND window, WPARAM wParam, LPARAM point, int cancelMode, int noHScroll);
 
 /* ---- Repaint requests (view/repaint.cpp) ----
    The engine asks for repaints only through these; while APPDATA.noUpdate
@@ -389,6 +496,8 @@ void InvalidateEditLine(int pane, DWORD line, int toBottom, int clipToTop);
 void InvalidateEditPanes(void);
 /* Updates both edit panes and their line-number panes now. */
 void UpdateEditAndLineNum(void);
+/* Repaints pane's line-number pane and edit pane whole, now. */
+void RepaintPaneWindows(int pane);
 /* The caret's shape follows the selection and the insert mode: recreated
    when its width or height must change. */
 void RefreshCaretShape(void);

@@ -50,6 +50,7 @@ int ApplyMoveWindowRect(const RECT *rect, int side)
     SetWindowPos(AppData.hFrame, NULL, x, rect->top, width, rect->bottom - rect->top,
                  SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
     AppData.dockSide = side;
+    AppData.infoWinRect = *rect;
     return 1;
 }
 

@@ -144,7 +144,7 @@ static void PlaceFrame(const COMMONSETTINGDATA *c)
     if (AppData.hFrame == NULL)
         return;
     if (c->startTopMost)
-        SetWindowPos(AppData.hFrame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetTopMostWindow(1);
     if (!c->keepWindowSize)
         SetWindowPos(AppData.hFrame, NULL, 0, 0, (int)c->mainWindowWidth, (int)c->mainWindowHeight,
                      SWP_NOMOVE | SWP_NOZORDER);

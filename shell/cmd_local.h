@@ -46,5 +46,7 @@ void CmdFileClose(void);
 void CmdFileNameWrite(void);
 void CmdFileOverwrite(void);
 void CmdFileNew(void);
+/* split.cpp */
+void CmdDivideWindow(void);
 
 #endif

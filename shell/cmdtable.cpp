@@ -91,7 +91,7 @@ const COMMANDFUNC CommandFuncTable[QN_COMMAND_COUNT + 1] = {
     CmdNotAvailable,     /* COMPILE */
     CmdNotAvailable,     /* INFOWINDOW */
     CmdNotAvailable,     /* HIDEINFOWINDOW */
-    CmdNotAvailable,     /* DIVIDEWINDOW: the split view */
+    CmdDivideWindow,     /* DIVIDEWINDOW */
     CmdNotAvailable,     /* BOOKMARK: its dialog */
     CmdNotAvailable,     /* AREASEL: its dialog */
     CmdNotAvailable,     /* AREAEDIT: its dialog */

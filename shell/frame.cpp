@@ -7,6 +7,7 @@
 #include "shell.h"
 #include "view.h"
 #include "settings.h"
+#include "qlntetc.h"
 #include "messaging.h"
 #include <commctrl.h>
 #include <objbase.h>
@@ -28,14 +29,14 @@ static const struct {
 } kClasses[] = {
     {QN_CLASS_FRAME, FrameWndProc, 0, 0, NULL, COLOR_BTNFACE + 1, MAKEINTRESOURCEA(IDI_QUILLNOTE)},
     {QN_CLASS_EDIT, ChildWndProc, CS_DBLCLKS, 0, IDC_IBEAM, QN_CLASS_BRUSH_NONE, NULL},
-    {QN_CLASS_LINENUM, DefWindowProcA, CS_DBLCLKS, 1, MAKEINTRESOURCEA(IDC_LINENUM_CURSOR), COLOR_WINDOW + 1, NULL},
+    {QN_CLASS_LINENUM, LineNumWndProc, CS_DBLCLKS, 1, MAKEINTRESOURCEA(IDC_LINENUM_CURSOR), COLOR_WINDOW + 1, NULL},
     {"QNPreview", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNPreChild", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNKeyCustom", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNSelectExt", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNDeleteExt", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
     {"QNAddKeyword", DefWindowProcA, CS_DBLCLKS, 0, IDC_ARROW, COLOR_BTNFACE + 1, NULL},
-    {"SeparateWindowClass", DefWindowProcA, 0, 0, NULL, COLOR_BTNFACE + 1, NULL},
+    {QN_CLASS_SPLITTER, SeparateWndProc, 0, 0, NULL, COLOR_BTNFACE + 1, NULL},
     {"ToolWindowClass", DefWindowProcA, 0, 0, IDC_ARROW, QN_CLASS_BRUSH_WHITE, NULL},
 };
 
@@ -130,6 +131,7 @@ int CreateMainWindow(HINSTANCE instance, STARTUP_ARGS *args)
     RECT lineNum = {0, 0, AppData.rcLineNum1.right, AppData.edit1Pos[3]};
     AppData.rcLineNum1 = lineNum;
     SetLineNumWidth(AppData.hwndLineNum1);
+    MoveChildWindows();
     SetPaneScrollInfo(AppData.hwndEdit1, 0, 0, 0, 0);
     AppData.hwndEdit2 = NULL;
     return 1;
@@ -189,6 +191,98 @@ static LRESULT OnFrameDestroy(void)
     return 0;
 }
 
+int g_wheelCarry;
+
+
+/* The wheel scrolls the active pane by the system's lines per notch; what
+   is left of a notch is kept for the next turn. */
+static LRESULT OnFrameWheel(WPARAM wParam)
+{
+    int sum = (short)HIWORD(wParam) + g_wheelCarry;
+    g_wheelCarry = sum % WHEEL_DELTA;
+    long long n = (long long)GetNumScrollLines() * (sum / -WHEEL_DELTA);
+    HWND pane = GetActiveEditPane();
+    PANEVIEW *view = &SettingData.paneView[ActivePane];
+    long long top = view->topLine;
+    if (n < 0 ? top <= 1 : top >= (long long)AppData.lineCount)
+        return 0;
+    long long to = top + n;
+    if (to < 1)
+        to = 1;
+    if (to > (long long)AppData.lineCount)
+        to = AppData.lineCount;
+    view->topLine = (int)to;
+    /* An open completion list closes here. */
+    AfterScrollLines(pane, ActivePane, (int)(to - top));
+    return 0;
+}
+
+void GetChildRectInParent(HWND parent, HWND child, RECT *out)
+{
+    if (!GetWindowRect(child, out)) {
+        SetRectEmpty(out);
+        return;
+    }
+    MapWindowPoints(NULL, parent, (POINT *)out, 2);
+}
+
+void SetTopMostWindow(int force)
+{
+    AppData.topMost = force ? 1 : !AppData.topMost;
+    SetWindowPos(AppData.hFrame, AppData.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
+    /* Toolbar button 1020 shows the state pressed here once the toolbar exists. */
+}
+
+/* The information window follows the frame once it has told its place. */
+static int IsInfoWinDocked(void)
+{
+    return AppData.dockModeSeen != 0;
+}
+
+/* A size being dragged: the information window is told the new place. */
+static LRESULT OnFrameSizing(const RECT *proposed)
+{
+    /* An open completion list closes here. */
+    if (IsInfoWinDocked())
+        SendMoveWindowInfoWin(proposed, AppData.dockSide);
+    return 0;
+}
+
+#define QN_DOCK_MARGIN 20   /* the information window needs this much room beside the screen's edge */
+
+/* The side the information window takes at the frame's proposed place: the
+   one it stands on, unless the screen's edge leaves it no room there and
+   the other side has some. */
+static int ChooseDockSide(const RECT *proposed)
+{
+    int screen = GetSystemMetrics(SM_CXSCREEN);
+    int leftRoom = proposed->left - QN_DOCK_MARGIN >= 0, rightRoom = proposed->right + QN_DOCK_MARGIN <= screen;
+    if (AppData.infoWinRect.left < proposed->left)
+        return !leftRoom && rightRoom ? QN_DOCK_RIGHT : QN_DOCK_LEFT;
+    return !rightRoom && leftRoom ? QN_DOCK_LEFT : QN_DOCK_RIGHT;
+}
+
+/* The frame being moved: the information window follows it on the side
+   chosen, keeping its width and taking the frame's top and bottom. */
+static LRESULT OnFrameMoving(HWND frame, WPARAM wParam, LPARAM lParam)
+{
+    /* An open completion list closes here. */
+    if (!IsInfoWinDocked())
+        return DefWindowProcA(frame, WM_MOVING, wParam, lParam);
+    const RECT *proposed = (const RECT *)lParam;
+    int side = ChooseDockSide(proposed);
+    SendMoveWindowInfoWin(proposed, side);
+    AppData.dockSide = side;
+    RECT *info = &AppData.infoWinRect;
+    int width = info->right - info->left;
+    info->left = side == QN_DOCK_RIGHT ? proposed->right : proposed->left - width;
+    info->right = info->left + width;
+    info->top = proposed->top;
+    info->bottom = proposed->bottom;
+    return 1;
+}
+
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (CheckFileChangedOutside(message, wParam))
@@ -208,8 +302,14 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_DESTROY:
         return OnFrameDestroy();
-    /* The rebar's notices, the commands, the menu pop-ups, the wheel and the
-       information window's docking join this switch as they are built. */
+    case WM_MOUSEWHEEL:
+        return OnFrameWheel(wParam);
+    case WM_SIZING:
+        return OnFrameSizing((const RECT *)lParam);
+    case WM_MOVING:
+        return OnFrameMoving(window, wParam, lParam);
+    /* The rebar's notices, the commands and the menu pop-ups join this
+       switch as they are built. */
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -135,6 +135,7 @@ void DestroyMainWindowData(int releaseEntry)
     DestroyProjectMutex();
     FreeQnresModule();
     DeleteEditFonts();
+    ReleasePaintBuffer();
     DeleteDlgFonts();
     ReleaseStatusBarMeasure();
     CloseNamedObjects();

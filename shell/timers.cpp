@@ -3,7 +3,9 @@
    and killing every setter goes through, and the procedures that carry no
    logic of another feature. A timer procedure of the module disarms its timer
    before anything else, so each arming fires once. */
+#include <string.h>
 #include "timers.h"
+#include "view.h"
 #include "messaging.h"
 #include "shell.h"
 
@@ -128,15 +130,67 @@ UINT_PTR SetStatusMsgTimer(HWND window)
 
 void SetDeleteMarkJumpTimer(HWND window)
 {
-    ArmTimer(QN_TIMER_DELETEMARKJUMP, window, 10, DeleteMarkJumpTimerProc);
+    ArmTableTimer(QN_TIMER_DELETEMARKJUMP, window, 0, DeleteMarkJumpTimerProc);
 }
 
 void SetSendInfoWinQueueTimer(void)
 {
-    ArmTimer(QN_TIMER_SENDINFOWINQUEUE, AppData.hFrame, 5, SendInfoWinQueueTimerProc);
+    ArmTableTimer(QN_TIMER_SENDINFOWINQUEUE, NULL, 0, SendInfoWinQueueTimerProc);
 }
 
 void SetSendDiffInfoWinQueueTimer(void)
 {
-    ArmTimer(QN_TIMER_SENDDIFFQUEUE, AppData.hFrame, 5, SendDiffInfoWinQueueTimerProc);
+    ArmTableTimer(QN_TIMER_SENDDIFFQUEUE, NULL, 0, SendDiffInfoWinQueueTimerProc);
+}
+
+UINT_PTR SetLineNumSelScrollTimer(HWND lineNum)
+{
+    return ArmTableTimer(QN_TIMER_LINENUMSELSCROLL, lineNum, 0, LineNumSelScrollTimerProc);
+}
+
+void KillLineNumSelScrollTimer(void)
+{
+    DisarmTimer(QN_TIMER_LINENUMSELSCROLL);
+}
+
+/* The bracket that timer 27 looks from, kept for its procedure. */
+static BYTE s_kakkoChar;
+static int  s_kakkoBeforeCaret;
+
+static void CALLBACK KakkoTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
+{
+    (void)window;
+    (void)message;
+    (void)time;
+    DisarmTimer((UINT)id);
+    MarkKakkoPair(s_kakkoChar, s_kakkoBeforeCaret);
+}
+
+UINT_PTR SetKakkoTimer(BYTE ch, int beforeCaret)
+{
+    DisarmTimer(QN_TIMER_KAKKO);
+    if (ch == 0 || strchr("([{)]}", ch) == NULL)
+        return 0;
+    s_kakkoChar = ch;
+    s_kakkoBeforeCaret = beforeCaret;
+    return ArmTableTimer(QN_TIMER_KAKKO, NULL, 0, KakkoTimerProc);
+}
+
+static void CALLBACK SameWordTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
+{
+    (void)window;
+    (void)message;
+    (void)time;
+    DisarmTimer((UINT)id);
+    ConfirmSameStr();
+}
+
+void SetSameWordTimer(UINT ms)
+{
+    ArmTableTimer(QN_TIMER_SAMEWORD, NULL, ms, SameWordTimerProc);
+}
+
+void KillSameWordTimer(void)
+{
+    DisarmTimer(QN_TIMER_SAMEWORD);
 }

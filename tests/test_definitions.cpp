@@ -908,3 +908,65 @@ TEST_F(Definitions, TooLargeKeyFileAndCommandsOutOfRangeInPageZero)
 }
 
 }  // namespace
+
+namespace {
+
+// A small generator of definition lines: a command or key prefix, then
+// pieces of tokens, quotes, escapes, commas, double-byte characters, key
+// and command names and over-long runs.
+struct LineMaker {
+    unsigned seed;
+    unsigned Next(unsigned n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    }
+    std::string Line()
+    {
+        static const char *const heads[] = {"/EXT", "/DH", "/DZ", "/SP", "/SS", "/CL", "/CF", "/CS", "/CE",
+                                            "/CA",  "/WD", "/WN", "/CD", "/CN", "/TS", "/TE", "/1S", "/1E",
+                                            "/STC", "/TGC", "/EKP", "//", "/C", "^A", "S^", "F1", "S-Up",
+                                            "/WD int", "/WN Word", "/CS <", "^a\tUNDO", "S^Z COPY", "F3 SCHDOWN"};
+        static const char *const pieces[] = {" ", ",", "\"", "\\", "\\t", "\\\"", "\\\\", ".", ":", "a", "Z",
+                                             "1", "99999999999", "-1", "表", "ソ", "\x81", "ｱ", "//", "\t", "#",
+                                             "o", "b", "t", "c", "d", "r", ".c", ".txt", ":id", "0x", "0x1F",
+                                             "COPY", "\x1A", "/*", "*/", "<", ">", "'", "x1", "UNDO"};
+        std::string line = heads[Next(sizeof(heads) / sizeof(heads[0]))];
+        if (Next(2))
+            line += " ";
+        for (int i = (int)Next(12); i > 0; i--)
+            line += pieces[Next(sizeof(pieces) / sizeof(pieces[0]))];
+        if (Next(20) == 0)
+            line += std::string(Next(300), 'k');
+        return line;
+    }
+};
+
+}  // namespace
+
+// Whatever lines the files hold, the reading ends, every page it made
+// passes the check that readers apply, and the key table holds only
+// command numbers.
+TEST_F(Definitions, RandomLinesNeverDamageAPageOrTheKeyTable)
+{
+    LineMaker maker{15};
+    for (int round = 0; round < 100; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(InitMMFileHeader("C:\\Files\\First.TXT"), 1);
+        std::vector<std::string> first = {"/EXT .c.h.txt"}, second = {"/EXT .c"}, keys;
+        for (int i = 0; i < 200; i++) {
+            first.push_back(maker.Line());
+            second.push_back(maker.Line());
+            keys.push_back(maker.Line());
+        }
+        Write("firstread.kwd", Lines(first));
+        Write("c.kwd", Lines(second));
+        Write("Quillnote.kdf", Lines(keys));
+        ASSERT_EQ(ReadKeywords(), 1);
+        ReadKeys();
+        for (int n = QN_MM_FIRST_KEYWORD_PAGE; n < Head()->pageCount; n++)
+            ASSERT_EQ(CheckKeywordPage(Page(n), g_mmPageSize), 1) << "page " << n;
+        for (BYTE code : std::string((const char *)Head()->keyTable, sizeof(Head()->keyTable)))
+            ASSERT_TRUE(code == 0 || IsCommandCode(code)) << (int)code;
+    }
+}

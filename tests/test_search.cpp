@@ -821,3 +821,142 @@ TEST_F(Finds, UpwardFromAGivenLine)
 }
 
 }  // namespace
+
+// ---- The wildcard matcher against its backtracking, by brute force ----
+
+namespace {
+
+// A pattern as segments between stars, each unit a character or "" for
+// '?', matched over a line's characters the way the matcher's Part
+// describes it: the first segment at the leftmost place from the start
+// (or, after a leading star, the match from the start itself), every
+// segment after a star at its last place that lets the rest fit (its
+// first place with the shortest match), a trailing star to the line end.
+struct WildModel {
+    std::vector<std::string> chars;
+    std::vector<std::vector<std::string>> segs;
+    bool lead = false, trail = false, shortest = false;
+
+    bool SegAt(const std::vector<std::string> &seg, int at) const
+    {
+        if (at + (int)seg.size() > (int)chars.size())
+            return false;
+        for (size_t i = 0; i < seg.size(); i++) {
+            if (!seg[i].empty() && seg[i] != chars[at + i])
+                return false;
+        }
+        return true;
+    }
+    // The end of the match once segments k on are placed behind from, -1.
+    int Place(size_t k, int from) const
+    {
+        if (k == segs.size())
+            return trail ? (int)chars.size() : from;
+        const std::vector<std::string> &seg = segs[k];
+        int last = (int)chars.size() - (int)seg.size();
+        for (int i = 0; i <= last - from; i++) {
+            int at = shortest ? from + i : last - i;
+            if (!SegAt(seg, at))
+                continue;
+            int end = Place(k + 1, at + (int)seg.size());
+            if (end >= 0 || shortest)
+                return end;
+        }
+        return -1;
+    }
+    bool Match(int start, int *first, int *end) const
+    {
+        for (int at = start; at < (int)chars.size(); at++) {
+            *first = at;
+            *end = lead ? Place(0, at) : SegAt(segs[0], at) ? Place(1, at + (int)segs[0].size()) : -1;
+            if (*end >= 0 || lead)
+                return *end >= 0;
+        }
+        return false;
+    }
+    int Bytes(int n) const
+    {
+        int bytes = 0;
+        for (int i = 0; i < n; i++)
+            bytes += (int)chars[i].size();
+        return bytes;
+    }
+};
+
+}  // namespace
+
+// Random patterns of letters, double-byte characters (ソ ends in 0x5C, ア
+// and ヂ differ only in a second byte that is a letter's), '?' and '*'
+// over random lines, case kept and case folded, longest and shortest: the
+// matcher finds what the model finds.
+TEST_F(Wildcards, RandomPatternsMatchWhatTheBacktrackingFinds)
+{
+    const struct {
+        int option;
+        const char *units[4];
+    } kinds[] = {
+        {SCHOPT_DIST, {"a", "b", "\x83\x41", "\x83\x5C"}},
+        {0, {"a", "A", "\x83\x41", "\x83\x61"}},
+    };
+    unsigned seed = 5;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int compared = 0;
+    for (const auto &kind : kinds) {
+        auto modelChar = [&kind](const std::string &u) { return kind.option & SCHOPT_DIST || u != "A" ? u : "a"; };
+        for (int round = 0; round < 10000; round++) {
+            WildModel m;
+            m.shortest = next(2);
+            std::string line, pattern;
+            for (int i = (int)next(9); i > 0; i--) {
+                std::string u = kind.units[next(4)];
+                line += u;
+                m.chars.push_back(modelChar(u));
+            }
+            std::vector<std::string> seg;
+            for (int i = 1 + (int)next(5); i > 0; i--) {
+                int token = (int)next(6);
+                if (token == 0 && !pattern.empty() && pattern.back() == '*')
+                    continue;
+                if (token == 0) {
+                    if (pattern.empty())
+                        m.lead = true;
+                    else
+                        m.segs.push_back(seg);
+                    seg.clear();
+                    pattern += "*";
+                } else {
+                    std::string u = token == 1 ? "?" : kind.units[next(4)];
+                    pattern += u;
+                    seg.push_back(token == 1 ? "" : modelChar(u));
+                }
+            }
+            m.trail = !pattern.empty() && pattern.back() == '*';
+            if (!m.trail)
+                m.segs.push_back(seg);
+            // no wildcard, a star alone, or a trailing star that the shortest match drops
+            if (pattern.find_first_of("*?") == std::string::npos || pattern == "*" || (m.shortest && m.trail))
+                continue;
+            int start = m.chars.empty() ? 0 : (int)next((unsigned)m.chars.size());
+            int option = kind.option | (m.shortest ? SCHOPT_SHORTEST : 0);
+            Compiled k;
+            Compile(k, pattern, option);
+            ASSERT_NE(k.block, (HGLOBAL)NULL) << pattern;
+            int col = -1, len = -1, first = 0, end = 0;
+            int found = WildStrMatch(k.text, k.pieces(), (const BYTE *)line.data(), (int)line.size(), m.Bytes(start),
+                                     option | SCHOPT_WILDCARD, &col, &len);
+            bool wanted = m.Match(start, &first, &end);
+            SCOPED_TRACE("pattern [" + pattern + "] line [" + line + "] from " + std::to_string(m.Bytes(start)) +
+                         (m.shortest ? " shortest" : " longest"));
+            ASSERT_EQ(found, wanted ? 1 : 0);
+            if (wanted) {
+                ASSERT_EQ(col, m.Bytes(first));
+                ASSERT_EQ(len, m.Bytes(end) - m.Bytes(first));
+            }
+            compared++;
+        }
+    }
+    EXPECT_GT(compared, 8000);
+}

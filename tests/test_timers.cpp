@@ -100,6 +100,15 @@ TEST_F(Timers, AFailedArmingLeavesNoOwner)
     EXPECT_EQ(GetTimerOwner(QN_TIMER_KAKKO), (HWND)NULL);
 }
 
+TEST_F(Timers, ATimerWithoutAWindowIsNeverArmed)
+{
+    EXPECT_EQ(ArmTimer(QN_TIMER_KAKKO, NULL, 20, CountingProc), 0u);
+    EXPECT_FALSE(IsTimerArmed(QN_TIMER_KAKKO));
+    AppData.hFrame = NULL;
+    EXPECT_EQ(SetKakkoTimer('(', 0), 0u) << "no frame yet";
+    EXPECT_FALSE(IsTimerArmed(QN_TIMER_KAKKO));
+}
+
 TEST_F(Timers, IdsOutsideTheTableAreRefused)
 {
     for (UINT id : {0u, (UINT)QN_TIMER_LAST + 1, 100u}) {

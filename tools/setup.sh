@@ -9,7 +9,7 @@ SUDO=""
 PKGS=(cmake make g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
       binutils-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 xvfb xauth
       fonts-ipafont-gothic fonts-ipafont-mincho locales googletest imagemagick
-      dpkg-dev debian-archive-keyring)
+      dpkg-dev debian-archive-keyring twm)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386

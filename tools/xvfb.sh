@@ -1,8 +1,11 @@
-# Sourced: QnStartXvfb starts a private Xvfb on a free display and exports
-# DISPLAY; QnStopXvfb ends it. Several runs may start at once on one
+# Sourced: QnStartXvfb starts a private Xvfb on a free display with a small
+# window manager on it (so windows get frames and focus as on a desktop, and
+# a message box leaves the screen as soon as it is answered) and exports
+# DISPLAY; QnStopXvfb ends both. Several runs may start at once on one
 # machine: a server that lost the race for a display number has exited by
 # the time its socket shows, and the next number is tried.
 QN_XVFB_PID=""
+QN_WM_PID=""
 QnStartXvfb() {
   local n=90
   while :; do
@@ -21,8 +24,22 @@ QnStartXvfb() {
     n=$((n + 1))
   done
   export DISPLAY=":$n"
+  QnStartWindowManager
+}
+# twm reads its settings from the file beside this script. It has taken the
+# root window well within half a second; a display whose manager died at
+# once is still usable, only without frames.
+QnStartWindowManager() {
+  local rc
+  rc="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/twmrc"
+  twm -display "$DISPLAY" -f "$rc" >/dev/null 2>&1 </dev/null &
+  QN_WM_PID=$!
+  sleep 0.5
+  kill -0 "$QN_WM_PID" 2>/dev/null || QN_WM_PID=""
 }
 QnStopXvfb() {
+  [ -n "$QN_WM_PID" ] && kill "$QN_WM_PID" 2>/dev/null
+  QN_WM_PID=""
   [ -n "$QN_XVFB_PID" ] && kill "$QN_XVFB_PID" 2>/dev/null
   QN_XVFB_PID=""
 }

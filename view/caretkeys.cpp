@@ -4,6 +4,7 @@
    rows and sideways so that some characters beyond the caret stay in
    view. Never changes the text. */
 #include "view.h"
+#include "timers.h"
 #include "qlntetc.h"
 #include "settings.h"
 #include "shell.h"
@@ -116,6 +117,7 @@ int MoveCaretByArrow(int key, int fromKeyboard)
         ScrollLineIntoRows(pane, caret->line);
     int hScroll = SettingData.paneView[ActivePane].hScroll;
     MoveCaretToPos(pane, caret->column, caret->line, extra);
+    SetKakkoTimer(caret->caretChar[0], 0);
     if (vertical && fromKeyboard)
         g_keepGoalX = 1;
     return SettingData.paneView[ActivePane].hScroll != hScroll;

@@ -6,6 +6,7 @@
    Writes the undo record of each typed character before the text store
    changes the line; never paints itself. */
 #include "view.h"
+#include "timers.h"
 #include "textstore.h"
 #include "undo.h"
 #include "select.h"
@@ -163,7 +164,10 @@ static int TypeByte(HWND window, BYTE ch, int typed)
     }
     if (!(CharFlagTable[ch] & QN_CF_PRINTABLE))
         return 0;
-    return TypeChar(window, &ch, 1, typed);
+    if (!TypeChar(window, &ch, 1, typed))
+        return 0;
+    SetKakkoTimer(ch, 1);
+    return 1;
 }
 
 /* TAB and Backspace typed over several selected lines, or one whole line,

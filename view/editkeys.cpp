@@ -57,9 +57,7 @@ void ExitHaikeiEnjoy(void)
         ShowEditCaret(pane);
 }
 
-/* Busy: a search or replace run of the file or its range, or a request of
-   the project, is worked. */
-static int IsPaneBusy(void)
+int IsPaneBusy(void)
 {
     return (AppData.schRepMode != 0 && AppData.schRepMode != 2) || AppData.projectJob;
 }
@@ -213,6 +211,7 @@ static void OnPaneKeyDown(HWND window, WPARAM key)
         ExecKeyCommand(window, key);
     else
         InputKeyToEdit(window, key);
+    ClearKakkoHighlight(0);
     RefreshStatusBar(NULL, 0);
 }
 

@@ -1,7 +1,6 @@
-/* The edit pane's window procedure and its painting, and the choice of the
-   active pane. Only the window colour is painted so far. The input
-   messages go to the pane's keyboard first (editkeys.cpp). No file or
-   store access here. */
+/* The edit pane's window procedure and the choice of the active pane. The
+   input messages go to the pane's keyboard first (editkeys.cpp), the
+   painting to paint.cpp. No file or store access here. */
 #include "view.h"
 #include "shell.h"
 
@@ -12,19 +11,11 @@ HWND GetActiveEditPane(void)
     return ActivePane == 1 && AppData.hwndEdit2 != NULL ? AppData.hwndEdit2 : AppData.hwndEdit1;
 }
 
-void PaintEditPane(HWND window)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
-    EndPaint(window, &ps);
-}
-
 LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    LRESULT result;
     if (CheckFileChangedOutside(message, wParam))
         return 0;
+    LRESULT result;
     if (OnPaneInputMessage(window, message, wParam, lParam, &result))
         return result;
     switch (message) {

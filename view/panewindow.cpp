@@ -44,8 +44,9 @@ LRESULT OnPaneSetFocus(HWND window)
 
 LRESULT OnPaneKillFocus(HWND window)
 {
-    /* The bracket highlight, the search's continuation and the selection's
-       auto-scroll end here as they are built. */
+    /* The search's continuation and the selection's auto-scroll end here
+       as they are built. */
+    ClearKakkoHighlight(1);
     DestroyEditCaret(window);
     return 0;
 }

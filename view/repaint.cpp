@@ -131,3 +131,14 @@ void UpdateEditAndLineNum(void)
     for (int i = 0; i < n; i++)
         UpdatePaneWindow(windows[i]);
 }
+
+void RepaintPaneWindows(int pane)
+{
+    HWND pair[] = {GetLineNumWindow(pane), GetEditPaneWindow(pane)};
+    for (HWND w : pair) {
+        if (w != NULL) {
+            InvalidateRect(w, NULL, FALSE);
+            UpdateWindow(w);
+        }
+    }
+}

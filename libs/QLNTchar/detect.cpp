@@ -1,8 +1,9 @@
 /* Character-code detection over a chunk of a file, in this order: a
    byte-order mark; UTF-16 without one; text without a byte at or above
    0x80 is Shift-JIS; valid UTF-8 with a multi-byte sequence is UTF-8,
-   unless code page 932 has no form for some of its characters while the
-   bytes read as clean Shift-JIS; otherwise EUC-JP and Shift-JIS are both
+   unless code page 932 has no form for some of its characters (Latin
+   letters apart: accents are what UTF-8 text most often holds) while the
+   bytes read as clean Shift-JIS of single bytes only; otherwise EUC-JP and Shift-JIS are both
    parsed, a code that meets a broken sequence is dropped, and EUC-JP wins
    only when it read a two-byte character while Shift-JIS would read
    half-width katakana. The chunk may end inside a character, so a cut one
@@ -33,11 +34,20 @@ static int IsHeldBy932(DWORD codePoint)
     return codePoint <= 0xFFFF && g_uniToSjis[codePoint] != CHAR_NONE;
 }
 
-/* What a parse met: the characters it counts, and those of them that code
-   page 932 cannot hold. */
+/* Latin-1 and the Latin Extended letters: characters of European text that
+   code page 932 lacks. Half-width katakana read as UTF-8 fall there only as
+   rare pairs; a run of them reaches further. */
+static int IsLatinLetter(DWORD codePoint)
+{
+    return codePoint >= 0xA0 && codePoint <= 0x24F;
+}
+
+/* What a parse met: the characters it counts, those of them that code page
+   932 cannot hold, and the double-byte characters among them. */
 typedef struct TALLY {
     DWORD counted;
     DWORD unheld;
+    DWORD doubleByte;
 } TALLY;
 
 /* One character at p: its length (0 when cut at the very end, negative
@@ -60,14 +70,15 @@ static int ParseAll(const BYTE *p, const BYTE *end, CHARSTEP step, TALLY *tally)
     return 1;
 }
 
-/* Counts the UTF-8 sequences longer than a byte. */
+/* Counts the UTF-8 sequences longer than a byte, and as unheld those that
+   code page 932 lacks other than Latin letters. */
 static int StepUtf8(const BYTE *p, const BYTE *end, TALLY *tally)
 {
     DWORD codePoint;
     int length = DecodeUtf8Char(p, end, &codePoint);
     if (length > 1) {
         tally->counted++;
-        tally->unheld += !IsHeldBy932(codePoint);
+        tally->unheld += !IsHeldBy932(codePoint) && !IsLatinLetter(codePoint);
     }
     return length;
 }
@@ -93,6 +104,7 @@ static int StepSjis(const BYTE *p, const BYTE *end, TALLY *tally)
     if (g_sjisClass[*p] & SJ_ODD)
         return -1;
     tally->counted += (g_sjisClass[*p] & SJ_KANA) != 0;
+    tally->doubleByte += length == 2;
     tally->unheld += length == 2 && (g_sjisToUni[sjis] == CHAR_NONE || (*p >= 0xF0 && *p <= 0xF9));
     return length;
 }
@@ -184,8 +196,10 @@ static int DetectTextCode(const BYTE *p, DWORD length)
     TALLY utf8, euc, sjis;
     if (ParseAll(p, end, StepUtf8, &utf8) && utf8.counted) {
         /* Runs of half-width katakana are valid UTF-8 by accident; the
-           reading that code page 932 can hold keeps the text. */
-        if (utf8.unheld && ParseAll(p, end, StepSjis, &sjis) && !sjis.unheld)
+           reading that code page 932 can hold keeps the text. A UTF-8
+           character of three bytes or more reads as a Shift-JIS pair, which
+           text of half-width katakana never has. */
+        if (utf8.unheld && ParseAll(p, end, StepSjis, &sjis) && !sjis.unheld && !sjis.doubleByte)
             return QN_CODE_SJIS;
         return QN_CODE_UTF8;
     }
