@@ -442,8 +442,11 @@ TEST(RealEditor, ShowsItsFileOnThePaneBackgroundWithTheCaretLine)
     SetForegroundWindow(frame);
     SCREENSHOT shot;
     ASSERT_TRUE(CaptureClientArea(pane, &shot));
+    // A file without saved settings takes the default record's, and with
+    // them the built-in colour scheme the display settings name.
     MakeDefaultColorTables();
-    const COLORREF *colors = DefaultColorTable[0];  // the system colours of a file without saved settings
+    SetDefaultDisplaySettingData();
+    const COLORREF *colors = DefaultColorTable[SettingData.colorScheme ? 1 : 0];
     RECT r = ChildRectInParent(numbers);
     int w = r.right - r.left;
     EXPECT_GT(w, 9);

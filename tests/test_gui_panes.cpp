@@ -226,6 +226,8 @@ TEST_F(Panes, WheelCarriesItsRemainderAndStopsAtTheEnds)
 TEST_F(Panes, FileChangedOnDiskIsAskedAboutOnceAndTheClickConsumed)
 {
     Start(NumberedLines(10), 600, 300);
+    EXPECT_EQ(StartFileTimeCheck(0), -1) << "the open started the watch";
+    StopFileTimeCheck();
     ASSERT_EQ(StartFileTimeCheck(0), 1);
     EXPECT_EQ(StartFileTimeCheck(0), -1) << "already watching";
     HWND pane = AppData.hwndEdit1;
